@@ -1,0 +1,88 @@
+#include "sin_check.h"
+
+#include "text_number.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace tarnwick {
+namespace {
+
+// The digit split is exact for every whole number a signed 32-bit value holds.
+bool hasDigits(double number) {
+    return number >= 0.0 && number <= std::numeric_limits<std::int32_t>::max() &&
+           number == std::floor(number);
+}
+
+// A doubled digit counts as the sum of its decimal digits.
+int foldDouble(int digit) {
+    const int doubled = 2 * digit;
+    return doubled >= 10 ? doubled % 10 + doubled / 10 : doubled;
+}
+
+} // namespace
+
+int SinSum(double number) {
+    if (!hasDigits(number))
+        return 0;
+    const auto n = static_cast<std::int64_t>(number);
+
+    // digits[0] is the units digit. Each digit is taken from what remains once
+    // the lower digits are subtracted; the top one keeps all that is left.
+    std::array<int, 9> digits{};
+    std::int64_t lowerPart = 0;
+    std::int64_t weight = 1;
+    for (std::size_t k = 0; k + 1 < digits.size(); ++k) {
+        digits[k] = static_cast<int>((n - lowerPart) / weight % 10);
+        lowerPart += digits[k] * weight;
+        weight *= 10;
+    }
+    digits.back() = static_cast<int>(n / weight);
+
+    int sum = 0;
+    for (std::size_t k = 0; k < digits.size(); ++k)
+        sum += k % 2 == 1 ? foldDouble(digits[k]) : digits[k];
+    return sum;
+}
+
+Verdict SinVerdict(int sinSum) {
+    if (sinSum == 0)
+        return Verdict::Invalid;
+    return sinSum % 10 == 0 ? Verdict::Valid : Verdict::Invalid;
+}
+
+void RunCheck(CheckWindow& window) {
+    // Two separate reads, and both tests always run.
+    const bool hasEntryLength = window.ReadEntryText().size() == kEntryLength;
+    const bool readsAsNumber = IsNumeric(window.ReadEntryText());
+    if (hasEntryLength && readsAsNumber) {
+        window.SetCheckButtonFlag();
+    } else {
+        window.ShowWarning(kWarningText);
+        window.SetEntryText(u"");
+    }
+
+    const Verdict verdict = SinVerdict(SinSum(LeadingValue(window.ReadEntryText())));
+
+    const EntryText shownEntry = window.ReadEntryText();
+    const std::u16string_view suffix = verdict == Verdict::Valid ? kValidSuffix : kInvalidSuffix;
+    EntryText resultLine;
+    resultLine.reserve(kResultPrefix.size() + shownEntry.size() + suffix.size());
+    resultLine.append(kResultPrefix).append(shownEntry).append(suffix);
+    window.SetResultLine(resultLine);
+}
+
+void FilterKey(std::int16_t& keyCode) {
+    constexpr std::int16_t kBackspace = 8;
+    constexpr std::int16_t kCarriageReturn = 13;
+    constexpr std::int16_t kDigitZero = 48;
+    constexpr std::int16_t kDigitNine = 57;
+    const bool passes =
+        (keyCode >= kDigitZero || keyCode == kBackspace || keyCode == kCarriageReturn) &&
+        keyCode <= kDigitNine;
+    if (!passes)
+        keyCode = 0;
+}
+
+} // namespace tarnwick

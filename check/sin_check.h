@@ -1,0 +1,57 @@
+// The number check: decides whether an entered Social Insurance Number passes
+// the check-digit test, and which typed characters the entry box keeps.
+// Nothing here knows of any window toolkit; the window reaches it through
+// CheckWindow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+// Entry text: UTF-16 code units, as the entry box holds them.
+using EntryText = std::u16string;
+
+// A SIN has nine digits; the entry box holds no more than this many code units.
+inline constexpr std::size_t kEntryLength = 9;
+
+inline constexpr std::u16string_view kWarningText = u"Enter 9 digits whole number";
+inline constexpr std::u16string_view kResultPrefix = u"The SIN ";
+inline constexpr std::u16string_view kValidSuffix = u" is VALID.";
+inline constexpr std::u16string_view kInvalidSuffix = u" is INVALID!";
+
+// What the Check command needs of the window.
+class CheckWindow {
+public:
+    virtual ~CheckWindow() = default;
+
+    virtual EntryText ReadEntryText() = 0;
+    virtual void SetEntryText(std::u16string_view text) = 0;
+    // Modal: returns once the person has dismissed the warning.
+    virtual void ShowWarning(std::u16string_view text) = 0;
+    virtual void SetCheckButtonFlag() = 0;
+    virtual void SetResultLine(std::u16string_view text) = 0;
+};
+
+enum class Verdict { Valid, Invalid };
+
+// The Check command: warns about and empties an entry that is not nine
+// code units reading as a number, then writes the verdict sentence.
+void RunCheck(CheckWindow& window);
+
+// The Luhn sum of a nine-digit number. The digit split is defined for whole
+// numbers from 0 to 2^31 - 1; any other value (negative, fractional, larger,
+// infinite or NaN, all of which only a pasted text can produce) has no digits
+// and sums to 0, which SinVerdict judges invalid.
+int SinSum(double number);
+
+// Valid when the sum is a non-zero multiple of 10.
+Verdict SinVerdict(int sinSum);
+
+// Entry filter for one typed character: keeps digits, backspace (8) and
+// carriage return (13), and turns every other code into 0 (no character).
+void FilterKey(std::int16_t& keyCode);
+
+} // namespace tarnwick

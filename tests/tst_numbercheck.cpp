@@ -1,0 +1,291 @@
+#include "sin_check.h"
+#include "text_number.h"
+
+#include <QTest>
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace tarnwick;
+
+namespace {
+
+QString fromUnits(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Stands in for the window: holds an entry text, or answers reads from a
+// script, and records every call in order.
+class RecordingWindow : public CheckWindow {
+public:
+    explicit RecordingWindow(const QString& entryText) : entry(entryText.toStdU16String()) {}
+
+    EntryText ReadEntryText() override {
+        calls << "read";
+        if (scriptedReads.empty())
+            return entry;
+        EntryText next = scriptedReads.front();
+        scriptedReads.pop_front();
+        return next;
+    }
+    void SetEntryText(std::u16string_view text) override {
+        calls << "set entry:" + fromUnits(text);
+        entry = text;
+    }
+    void ShowWarning(std::u16string_view text) override { calls << "warn:" + fromUnits(text); }
+    void SetCheckButtonFlag() override { calls << "flag"; }
+    void SetResultLine(std::u16string_view text) override {
+        calls << "result:" + fromUnits(text);
+        resultLine = fromUnits(text);
+    }
+
+    EntryText entry;
+    std::deque<EntryText> scriptedReads;
+    QStringList calls;
+    QString resultLine;
+};
+
+// An independent reference: Luhn over the characters, weights 1,2,1,2,...
+// from the left, a zero sum being invalid.
+bool luhnValid(const std::string& nineDigits) {
+    int sum = 0;
+    for (std::size_t i = 0; i < nineDigits.size(); ++i) {
+        int d = nineDigits[i] - '0';
+        if (i % 2 == 1) {
+            d *= 2;
+            if (d > 9)
+                d -= 9;
+        }
+        sum += d;
+    }
+    return sum != 0 && sum % 10 == 0;
+}
+
+} // namespace
+
+class TestNumberCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void callSequence_data();
+    void callSequence();
+    void eachStepUsesItsOwnRead();
+    void sentence_data();
+    void sentence();
+    void repeatedCheckReplacesTheLine();
+    void sinSum_data();
+    void sinSum();
+    void verdict_data();
+    void verdict();
+    void agreesWithStringLuhn();
+    void filterKey_data();
+    void filterKey();
+};
+
+void TestNumberCheck::callSequence_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString warn = "warn:Enter 9 digits whole number";
+    QTest::newRow("accepted") << "123456782"
+                              << QStringList{"read", "read", "flag", "read", "read",
+                                             "result:The SIN 123456782 is VALID."};
+    QTest::newRow("accepted but invalid")
+        << "000000000"
+        << QStringList{"read", "read", "flag", "read", "read",
+                       "result:The SIN 000000000 is INVALID!"};
+    const QStringList rejected{"read", "read", warn, "set entry:", "read", "read",
+                               "result:The SIN  is INVALID!"};
+    QTest::newRow("too short") << "12345678" << rejected;
+    QTest::newRow("empty") << "" << rejected;
+    QTest::newRow("nine characters, not a number") << "12345678a" << rejected;
+    QTest::newRow("too long") << "1234567820" << rejected;
+    QTest::newRow("nine units, one a lone surrogate")
+        << "12345678" + QString(QChar(0xD800)) << rejected;
+}
+
+void TestNumberCheck::callSequence() {
+    QFETCH(QString, entry);
+    QFETCH(QStringList, calls);
+
+    RecordingWindow window(entry);
+    RunCheck(window);
+    QCOMPARE(window.calls, calls);
+}
+
+void TestNumberCheck::eachStepUsesItsOwnRead() {
+    // Length from the first read, the number test from the second, the value
+    // from the third, the shown text from the fourth.
+    RecordingWindow window("");
+    window.scriptedReads = {u"123456789", u"12345678x", u"123456782", u"shown"};
+    RunCheck(window);
+    QCOMPARE(window.calls, (QStringList{"read", "read", "warn:Enter 9 digits whole number",
+                                        "set entry:", "read", "read",
+                                        "result:The SIN shown is VALID."}));
+
+    RecordingWindow numberTestOnly("");
+    numberTestOnly.scriptedReads = {u"12345678", u"123456782", u"123456782", u"123456782"};
+    RunCheck(numberTestOnly);
+    QVERIFY(numberTestOnly.calls.contains("warn:Enter 9 digits whole number"));
+}
+
+void TestNumberCheck::sentence_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("resultLine");
+
+    QTest::newRow("valid") << "123456782" << "The SIN 123456782 is VALID.";
+    QTest::newRow("invalid") << "123456789" << "The SIN 123456789 is INVALID!";
+    QTest::newRow("leading zero") << "012345674" << "The SIN 012345674 is VALID.";
+    QTest::newRow("zero sum") << "000000000" << "The SIN 000000000 is INVALID!";
+    QTest::newRow("sum of ten") << "000000018" << "The SIN 000000018 is VALID.";
+    QTest::newRow("largest sum") << "999999998" << "The SIN 999999998 is VALID.";
+    QTest::newRow("too short") << "12345678" << "The SIN  is INVALID!";
+    QTest::newRow("empty") << "" << "The SIN  is INVALID!";
+    // Texts only a paste can bring: they read as numbers but have no digits.
+    QTest::newRow("overflows") << "1e9999999" << "The SIN 1e9999999 is INVALID!";
+    QTest::newRow("negative") << "-12345678" << "The SIN -12345678 is INVALID!";
+    QTest::newRow("fraction") << "1234567.5" << "The SIN 1234567.5 is INVALID!";
+    QTest::newRow("past 32 bits") << "3e9999999" << "The SIN 3e9999999 is INVALID!";
+    QTest::newRow("whole, with a point") << "12345674." << "The SIN 12345674. is VALID.";
+    QTest::newRow("whole, from an exponent") << "1234567e2" << "The SIN 1234567e2 is INVALID!";
+}
+
+void TestNumberCheck::sentence() {
+    QFETCH(QString, entry);
+    QFETCH(QString, resultLine);
+
+    RecordingWindow window(entry);
+    RunCheck(window);
+    QCOMPARE(window.resultLine, resultLine);
+    QCOMPARE(window.calls.filter("result:").size(), 1);
+    QCOMPARE(window.calls.last().startsWith("result:"), true);
+}
+
+void TestNumberCheck::repeatedCheckReplacesTheLine() {
+    RecordingWindow window("123456789");
+    RunCheck(window);
+    RunCheck(window);
+    QCOMPARE(window.resultLine, "The SIN 123456789 is INVALID!");
+    QCOMPARE(window.calls.filter("flag").size(), 2);
+}
+
+void TestNumberCheck::sinSum_data() {
+    QTest::addColumn<double>("number");
+    QTest::addColumn<int>("sum");
+
+    QTest::newRow("123456782") << 123456782.0 << 40;
+    QTest::newRow("123456789") << 123456789.0 << 47;
+    QTest::newRow("012345674") << 12345674.0 << 30;
+    QTest::newRow("000000000") << 0.0 << 0;
+    QTest::newRow("000000018") << 18.0 << 10;
+    QTest::newRow("999999998") << 999999998.0 << 80;
+    QTest::newRow("doubles fold: 5 to 1") << 50.0 << 1;
+    QTest::newRow("doubles fold: 9 to 9") << 90.0 << 9;
+    // The top digit keeps all that lies above the eighth digit.
+    QTest::newRow("largest 32-bit value") << 2147483647.0 << 79;
+    QTest::newRow("negative zero") << -0.0 << 0;
+
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("past 32 bits") << 2147483648.0 << 0;
+    QTest::newRow("negative") << -12345678.0 << 0;
+    QTest::newRow("fraction") << 123456782.5 << 0;
+    QTest::newRow("tiny fraction") << 1e-300 << 0;
+    QTest::newRow("huge") << 1e300 << 0;
+    QTest::newRow("infinity") << inf << 0;
+    QTest::newRow("minus infinity") << -inf << 0;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0;
+}
+
+void TestNumberCheck::sinSum() {
+    QFETCH(double, number);
+    QFETCH(int, sum);
+    QCOMPARE(SinSum(number), sum);
+}
+
+void TestNumberCheck::verdict_data() {
+    QTest::addColumn<int>("sum");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("zero") << 0 << false;
+    QTest::newRow("ten") << 10 << true;
+    QTest::newRow("forty") << 40 << true;
+    QTest::newRow("one") << 1 << false;
+    QTest::newRow("forty-seven") << 47 << false;
+    QTest::newRow("nine") << 9 << false;
+    QTest::newRow("eighty") << 80 << true;
+}
+
+void TestNumberCheck::verdict() {
+    QFETCH(int, sum);
+    QFETCH(bool, valid);
+    QCOMPARE(SinVerdict(sum) == Verdict::Valid, valid);
+}
+
+void TestNumberCheck::agreesWithStringLuhn() {
+    std::mt19937_64 random(20261222);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string text(9, '0');
+    std::u16string units(9, u'0');
+    int valid = 0;
+    for (int sample = 0; sample < 1'000'000; ++sample) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char>('0' + digit(random));
+            units[i] = static_cast<char16_t>(text[i]);
+        }
+        const bool ours = SinVerdict(SinSum(LeadingValue(units))) == Verdict::Valid;
+        if (ours != luhnValid(text))
+            QFAIL(qPrintable("disagree on " + QString::fromStdString(text)));
+        valid += ours;
+    }
+    // About one number in ten has the right check digit.
+    QVERIFY(valid > 95'000 && valid < 105'000);
+}
+
+void TestNumberCheck::filterKey_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("0 stays 0") << 0 << false;
+    QTest::newRow("backspace") << 8 << true;
+    QTest::newRow("below backspace") << 7 << false;
+    QTest::newRow("tab") << 9 << false;
+    QTest::newRow("below carriage return") << 12 << false;
+    QTest::newRow("carriage return") << 13 << true;
+    QTest::newRow("above carriage return") << 14 << false;
+    QTest::newRow("Ctrl+A") << 1 << false;
+    QTest::newRow("Ctrl+C") << 3 << false;
+    QTest::newRow("Ctrl+V") << 22 << false;
+    QTest::newRow("Ctrl+X") << 24 << false;
+    QTest::newRow("Ctrl+Z") << 26 << false;
+    QTest::newRow("escape") << 27 << false;
+    QTest::newRow("space") << 32 << false;
+    QTest::newRow("plus") << 43 << false;
+    QTest::newRow("minus") << 45 << false;
+    QTest::newRow("full stop") << 46 << false;
+    QTest::newRow("below digits") << 47 << false;
+    QTest::newRow("digit 0") << 48 << true;
+    QTest::newRow("digit 5") << 53 << true;
+    QTest::newRow("digit 9") << 57 << true;
+    QTest::newRow("above digits") << 58 << false;
+    QTest::newRow("letter") << int{'a'} << false;
+    QTest::newRow("largest code") << 32767 << false;
+    QTest::newRow("negative") << -1 << false;
+    QTest::newRow("most negative") << -32768 << false;
+    // A code that is a digit only when wrongly read as unsigned 8 bits.
+    QTest::newRow("negative, digit in its low byte") << -32768 + 48 << false;
+}
+
+void TestNumberCheck::filterKey() {
+    QFETCH(int, code);
+    QFETCH(bool, passes);
+
+    auto keyCode = static_cast<std::int16_t>(code);
+    FilterKey(keyCode);
+    QCOMPARE(int{keyCode}, passes ? code : 0);
+}
+
+QTEST_APPLESS_MAIN(TestNumberCheck)
+#include "tst_numbercheck.moc"

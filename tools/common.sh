@@ -1,0 +1,28 @@
+# Shared by the project's scripts: installs the Debian packages a step needs
+# and configures and builds a CMake preset. Source it; do not run it.
+
+# What building and running the program needs.
+TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-liberation2)
+
+# Installs whichever of the named packages are missing; quick when none is.
+ensure_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# Configures (once) and builds the named preset.
+build_preset() {
+    local preset=$1
+    [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset"
+    cmake --build --preset "$preset"
+}
