@@ -1,0 +1,15 @@
+#include "build_settings.h"
+#include "form1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(tarnwick::kProductName));
+    QApplication::setApplicationVersion(QString::fromUtf8(tarnwick::kProductVersion));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(tarnwick::kApplicationId));
+
+    tarnwick::Form1 form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+// The program's one window: the entry box, the Check and Clear buttons and
+// the result line.
+#pragma once
+
+#include <QWidget>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarnwick {
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    // Set on Command1 by every accepted Check; nothing reads it back.
+    static constexpr char kCheckButtonFlagProperty[] = "checkButtonFlag";
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class BoundCheckWindow;
+
+    void formLoad();
+    bool text1KeyPress(const QKeyEvent& event); // true when the key is swallowed
+    void command1Click();
+    void command2Click();
+    void setResultLine(const QString& sentence);
+
+    QLineEdit* Text1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QLabel* Label3;
+    QLabel* Label4;
+    bool loaded_ = false;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,37 @@
+#include "typed_character.h"
+
+#include <QKeyEvent>
+
+namespace tarnwick {
+
+std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: // the X server gives it the text "\x7f"
+    case Qt::Key_Insert:
+        return std::nullopt;
+    default:
+        break;
+    }
+    // Ctrl+letter types a control character, 1 to 26. The X server delivers
+    // it as that character, synthetic events as the letter: both count.
+    if (event.modifiers().testFlag(Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<std::int16_t>(key - Qt::Key_A + 1);
+
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    // A unit past 0x7fff (a surrogate, say) reads as negative: the filter's rule.
+    return static_cast<std::int16_t>(text.front().unicode());
+}
+
+} // namespace tarnwick
