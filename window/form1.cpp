@@ -195,6 +195,9 @@ void Form1::command2Click() {
 void Form1::setResultLine(const QString& sentence) {
     Label1->setText(sentence);
     Label1->adjustSize();
+    // Screen readers speak a changed description of the focused control, which
+    // after a Check is usually the Check button itself.
+    Command1->setAccessibleDescription(sentence);
 }
 
 } // namespace tarnwick

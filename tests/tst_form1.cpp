@@ -1,0 +1,494 @@
+#include "form1.h"
+#include "typed_character.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+using tarnwick::Form1;
+
+namespace {
+
+const QColor kFormBackground(217, 253, 208);
+const QString kShortEntrySentence = QStringLiteral("The SIN  is INVALID!");
+// The widest sentence a nine-digit entry can give in this font.
+const QString kLongestSentence = QStringLiteral("The SIN 000000000 is INVALID!");
+
+struct OpenedWarning {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool hasIconPixmap = false;
+    QStringList buttons;
+    bool buttonHasIcon = false;
+    QString entryMeanwhile;
+    QString resultLineMeanwhile;
+    bool windowBlocked = false;
+};
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void window();
+    void tabOrder();
+    void characterCodes_data();
+    void characterCodes();
+    void typing_data();
+    void typing();
+    void paste_data();
+    void paste();
+    void enterAndEscapeRunNothing();
+    void check_data();
+    void check();
+    void checkButtonFlag();
+    void clear();
+    void resultLineSizesToItsSentence_data();
+    void resultLineSizesToItsSentence();
+    void accessibility();
+
+private:
+    template <typename T> T* control(const char* name) {
+        auto* found = form->findChild<T*>(QLatin1String(name));
+        Q_ASSERT(found);
+        return found;
+    }
+    QLineEdit* entry() { return control<QLineEdit>("Text1"); }
+    QLabel* resultLine() { return control<QLabel>("Label1"); }
+    // Clicks Check; a warning box that opens is read and dismissed.
+    std::optional<OpenedWarning> clickCheck();
+
+    std::unique_ptr<Form1> form;
+};
+
+void TestForm1::init() {
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QApplication::clipboard()->clear();
+}
+
+void TestForm1::cleanup() { form.reset(); }
+
+std::optional<OpenedWarning> TestForm1::clickCheck() {
+    std::optional<OpenedWarning> seen;
+    QTimer dismisser;
+    dismisser.setInterval(10);
+    connect(&dismisser, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        OpenedWarning warning;
+        warning.title = box->windowTitle();
+        warning.text = box->text();
+        warning.icon = box->icon();
+        warning.hasIconPixmap = !box->iconPixmap().isNull();
+        for (QAbstractButton* button : box->buttons()) {
+            warning.buttons << button->text();
+            warning.buttonHasIcon |= !button->icon().isNull();
+        }
+        warning.entryMeanwhile = entry()->text();
+        warning.resultLineMeanwhile = resultLine()->text();
+        warning.windowBlocked = QApplication::activeModalWidget() != form.get() && box->isModal();
+        seen = warning;
+        box->button(QMessageBox::Ok)->click();
+    });
+    dismisser.start();
+    QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+    return seen;
+}
+
+void TestForm1::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // width -1: sizes itself to its caption
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize"); // 0: the toolkit's default font
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("Text1") << "Text1" << QRect(56, 64, 153, 41) << "" << 15 << false;
+    QTest::newRow("Label1") << "Label1" << QRect(64, 208, 6, 29) << "" << 18 << false;
+    QTest::newRow("Label2") << "Label2" << QRect(56, 16, -1, -1) << "Enter 9 digits SIN" << 15
+                            << false;
+    QTest::newRow("Command1") << "Command1" << QRect(232, 64, 113, 41) << "Check" << 15 << true;
+    QTest::newRow("Command2") << "Command2" << QRect(232, 120, 113, 41) << "Clear" << 15 << true;
+    QTest::newRow("Label3") << "Label3" << QRect(160, 264, -1, -1) << "https://tarnwick.example/"
+                            << 0 << false;
+    QTest::newRow("Label4") << "Label4" << QRect(384, 280, 41, 17) << "1.01" << 0 << false;
+}
+
+void TestForm1::controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QFETCH(bool, bold);
+
+    auto* widget = form->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    if (geometry.width() >= 0) {
+        QCOMPARE(widget->size(), geometry.size());
+    } else {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        QVERIFY(label);
+        QCOMPARE(widget->size(), label->sizeHint());
+        QVERIFY(widget->height() < 2 * QFontMetrics(widget->font()).lineSpacing());
+    }
+    if (auto* lineEdit = qobject_cast<QLineEdit*>(widget))
+        QCOMPARE(lineEdit->text(), text);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        QCOMPARE(label->text(), text);
+    else
+        QCOMPARE(qobject_cast<QPushButton*>(widget)->text(), text);
+
+    const QFontInfo font(widget->font());
+    if (pointSize == 0) {
+        QCOMPARE(widget->font(), QApplication::font(widget));
+    } else {
+        // The face the program really gets: an Arial-metric stand-in.
+        QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(font.pointSize(), pointSize);
+        QCOMPARE(font.bold(), bold);
+        QCOMPARE(font.italic(), false);
+    }
+
+    // No control sets a text colour.
+    QCOMPARE(widget->palette().color(QPalette::WindowText),
+             QApplication::palette(widget).color(QPalette::WindowText));
+    if (qobject_cast<QLabel*>(widget)) {
+        // Labels show the window's colour through them.
+        const QImage shot = form->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(widget->geometry().topLeft())), kFormBackground);
+    }
+}
+
+void TestForm1::window() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Tarnwick"));
+    QCOMPARE(form->size(), QSize(422, 300));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->palette().color(QPalette::Window), kFormBackground);
+    QCOMPARE(QColor(form->grab().toImage().pixel(2, 2)), kFormBackground);
+    QCOMPARE(entry()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QVERIFY(form->windowIcon().availableSizes().contains(QSize(128, 128)));
+
+    // Centred as well as a frame not yet drawn allows.
+    const QRect screen = form->screen()->availableGeometry();
+    QVERIFY((form->frameGeometry().center() - screen.center()).manhattanLength() <= 4);
+    QCOMPARE(QApplication::focusWidget(), entry());
+
+    auto* check = control<QPushButton>("Command1");
+    QCOMPARE(check->property("backColor").value<QColor>(), QColor(204, 251, 251));
+    QCOMPARE(check->property("maskColor").value<QColor>(), QColor(204, 251, 251));
+    for (auto* button : form->findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void TestForm1::tabOrder() {
+    const QStringList forward{"Command1", "Command2", "Text1", "Command1"};
+    for (const QString& next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    const QStringList backward{"Text1", "Command2", "Command1", "Text1"};
+    for (const QString& next : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+}
+
+void TestForm1::characterCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code"); // -1000: types no character
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("digit") << int{Qt::Key_7} << none << "7" << 55;
+    QTest::newRow("keypad digit") << int{Qt::Key_7} << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << "7" << 55;
+    QTest::newRow("letter") << int{Qt::Key_A} << none << "a" << 97;
+    QTest::newRow("backspace") << int{Qt::Key_Backspace} << none << "\b" << 8;
+    QTest::newRow("return") << int{Qt::Key_Return} << none << "\r" << 13;
+    QTest::newRow("keypad enter") << int{Qt::Key_Enter} << none << "\r" << 13;
+    QTest::newRow("escape") << int{Qt::Key_Escape} << none << "\x1b" << 27;
+    QTest::newRow("Ctrl+A from the X server")
+        << int{Qt::Key_A} << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x01" << 1;
+    QTest::newRow("Ctrl+A synthetic")
+        << int{Qt::Key_A} << Qt::KeyboardModifiers(Qt::ControlModifier) << "a" << 1;
+    QTest::newRow("Ctrl+V") << int{Qt::Key_V} << Qt::KeyboardModifiers(Qt::ControlModifier)
+                            << "" << 22;
+    QTest::newRow("Ctrl+Shift+Z")
+        << int{Qt::Key_Z} << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+        << "\x1a" << 26;
+    QTest::newRow("character past 0x7fff") << int{Qt::Key_unknown} << none
+                                           << QString(QChar(0xFF11)) << int{std::int16_t(0xFF11)};
+    QTest::newRow("emoji") << int{Qt::Key_unknown} << none << QString::fromUtf8("😀")
+                           << int{std::int16_t(0xD83D)};
+    QTest::newRow("Delete, though X gives it text") << int{Qt::Key_Delete} << none << "\x7f"
+                                                    << -1000;
+    QTest::newRow("Insert") << int{Qt::Key_Insert} << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                            << "" << -1000;
+    QTest::newRow("Tab") << int{Qt::Key_Tab} << none << "\t" << -1000;
+    QTest::newRow("Shift+Tab") << int{Qt::Key_Backtab} << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << "" << -1000;
+    QTest::newRow("arrow") << int{Qt::Key_Left} << none << "" << -1000;
+    QTest::newRow("Home") << int{Qt::Key_Home} << none << "" << -1000;
+    QTest::newRow("F1") << int{Qt::Key_F1} << none << "" << -1000;
+    QTest::newRow("Shift alone") << int{Qt::Key_Shift} << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << "" << -1000;
+}
+
+void TestForm1::characterCodes() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+
+    const QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    const std::optional<std::int16_t> typed = tarnwick::typedCharacterCode(event);
+    QCOMPARE(typed.has_value(), code != -1000);
+    if (typed)
+        QCOMPARE(int{*typed}, code);
+}
+
+void TestForm1::typing_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("entryText");
+
+    auto typed = [](const char* text) {
+        QTestEventList keys;
+        keys.addKeyClicks(QString::fromLatin1(text));
+        return keys;
+    };
+    QTest::newRow("digits") << "" << typed("0123456789") << "012345678";
+    QTest::newRow("letters, space, signs, point") << "" << typed("1a Z+-.,e2") << "12";
+
+    QTestEventList editing = typed("1234");
+    editing.addKeyClick(Qt::Key_Backspace);
+    editing.addKeyClick(Qt::Key_Home);
+    editing.addKeyClick(Qt::Key_Delete);
+    editing.addKeyClick(Qt::Key_End);
+    editing.addKeyClick(Qt::Key_Left);
+    editing.addKeyClick(Qt::Key_9);
+    QTest::newRow("backspace, Delete and arrows edit") << "" << editing << "293";
+
+    QTestEventList escape = typed("12");
+    escape.addKeyClick(Qt::Key_Escape);
+    QTest::newRow("Escape") << "" << escape << "12";
+
+    QTestEventList shortcuts = typed("12");
+    shortcuts.addKeyClick(Qt::Key_A, Qt::ControlModifier); // select all
+    shortcuts.addKeyClick(Qt::Key_X, Qt::ControlModifier); // cut
+    shortcuts.addKeyClick(Qt::Key_V, Qt::ControlModifier); // paste
+    shortcuts.addKeyClick(Qt::Key_Z, Qt::ControlModifier); // undo
+    shortcuts.addKeyClicks("3");
+    QTest::newRow("Ctrl shortcuts do nothing") << "555" << shortcuts << "123";
+
+    QTestEventList insertPastes = typed("12");
+    insertPastes.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::newRow("Shift+Insert pastes") << "555" << insertPastes << "12555";
+
+    QTestEventList undoStack = typed("12");
+    undoStack.addKeyClick(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // redo
+    undoStack.addKeyClick(Qt::Key_Y, Qt::ControlModifier);
+    QTest::newRow("redo does nothing") << "" << undoStack << "12";
+}
+
+void TestForm1::typing() {
+    QFETCH(QString, clipboard);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, entryText);
+
+    if (!clipboard.isEmpty())
+        QApplication::clipboard()->setText(clipboard);
+    keys.simulate(entry());
+    QCOMPARE(entry()->text(), entryText);
+
+    // Real X servers send Ctrl+letter with the control character as its text.
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "\x01");
+    QApplication::sendEvent(entry(), &selectAll);
+    entry()->end(false);
+    QTest::keyClicks(entry(), "7");
+    QCOMPARE(entry()->text(), (entryText + "7").left(9));
+}
+
+void TestForm1::paste_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+
+    const QString emoji = QString::fromUtf8("😀");
+    QTest::newRow("13 digits into the empty box") << "" << "1234567890123" << "123456789";
+    QTest::newRow("into a full box") << "123456789" << "5" << "123456789";
+    QTest::newRow("a pair that fits whole") << "" << "1234567" + emoji << "1234567" + emoji;
+    QTest::newRow("a pair that would be cut") << "" << "12345678" + emoji << "12345678";
+    QTest::newRow("a pair at the limit of a partly full box")
+        << "1234567" << "8" + emoji << "12345678";
+    QTest::newRow("lone high surrogate") << "12" << QString(QChar(0xD800)) + "3" << "123";
+    QTest::newRow("lone low surrogate") << "" << QString(QChar(0xDC00)) << "";
+    QTest::newRow("ordinary text passes the filter by") << "" << "-1.5e3 x" << "-1.5e3 x";
+}
+
+void TestForm1::paste() {
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+
+    entry()->setText(before);
+    entry()->end(false);
+    QApplication::clipboard()->setText(pasted);
+    entry()->paste();
+    QCOMPARE(entry()->text(), after);
+}
+
+void TestForm1::enterAndEscapeRunNothing() {
+    QTest::keyClicks(entry(), "12");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(entry(), key);
+        QCOMPARE(entry()->text(), QStringLiteral("12"));
+        QCOMPARE(resultLine()->text(), QString());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(form->isVisible());
+    }
+}
+
+void TestForm1::check_data() {
+    QTest::addColumn<QString>("entryText");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("valid") << "123456782" << false << "The SIN 123456782 is VALID.";
+    QTest::newRow("invalid") << "123456789" << false << "The SIN 123456789 is INVALID!";
+    QTest::newRow("short") << "12345678" << true << kShortEntrySentence;
+    QTest::newRow("empty") << "" << true << kShortEntrySentence;
+    QTest::newRow("pasted, not a number") << "12345678x" << true << kShortEntrySentence;
+}
+
+void TestForm1::check() {
+    QFETCH(QString, entryText);
+    QFETCH(bool, warns);
+    QFETCH(QString, sentence);
+
+    // A sentence from before, which must stay until the new one is written.
+    const QString previous = QStringLiteral("The SIN 000000018 is VALID.");
+    entry()->setText("000000018");
+    QVERIFY(!clickCheck());
+    QCOMPARE(resultLine()->text(), previous);
+
+    entry()->setText(entryText);
+    const std::optional<OpenedWarning> warning = clickCheck();
+    QCOMPARE(warning.has_value(), warns);
+    if (warning) {
+        QCOMPARE(warning->title, QStringLiteral("Tarnwick"));
+        QCOMPARE(warning->text, QStringLiteral("Enter 9 digits whole number"));
+        QCOMPARE(warning->icon, QMessageBox::NoIcon);
+        QVERIFY(!warning->hasIconPixmap);
+        QCOMPARE(warning->buttons.size(), 1);
+        QVERIFY(!warning->buttonHasIcon);
+        QVERIFY(warning->windowBlocked);
+        QCOMPARE(warning->entryMeanwhile, entryText);
+        QCOMPARE(warning->resultLineMeanwhile, previous);
+        QCOMPARE(entry()->text(), QString());
+    } else {
+        QCOMPARE(entry()->text(), entryText);
+    }
+    QCOMPARE(resultLine()->text(), sentence);
+}
+
+void TestForm1::checkButtonFlag() {
+    auto* check = control<QPushButton>("Command1");
+    const char* flag = Form1::kCheckButtonFlagProperty;
+    QCOMPARE(check->property(flag).toInt(), 0);
+    entry()->setText("1234");
+    clickCheck();
+    QCOMPARE(check->property(flag).toInt(), 0);
+    entry()->setText("123456789");
+    clickCheck();
+    QCOMPARE(check->property(flag).toInt(), -1);
+    control<QPushButton>("Command2")->click();
+    QCOMPARE(check->property(flag).toInt(), -1);
+}
+
+void TestForm1::clear() {
+    entry()->setText("123456782");
+    clickCheck();
+    QVERIFY(!resultLine()->text().isEmpty());
+    entry()->setFocus();
+    control<QPushButton>("Command2")->click();
+    QCOMPARE(entry()->text(), QString());
+    QCOMPARE(resultLine()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), entry());
+}
+
+void TestForm1::resultLineSizesToItsSentence_data() {
+    QTest::addColumn<QString>("entryText");
+    QTest::newRow("widest digits") << "000000000";
+    QTest::newRow("INVALID") << "123456789";
+    QTest::newRow("VALID") << "123456782";
+    QTest::newRow("short entry") << "1";
+}
+
+void TestForm1::resultLineSizesToItsSentence() {
+    QFETCH(QString, entryText);
+
+    entry()->setText(entryText);
+    clickCheck();
+    QLabel* label = resultLine();
+    QCOMPARE(label->pos(), QPoint(64, 208));
+    QCOMPARE(label->size(), label->sizeHint());
+    const QFontMetrics metrics(label->font());
+    QVERIFY(label->width() >= metrics.horizontalAdvance(label->text()));
+    QVERIFY(label->height() < 2 * metrics.lineSpacing());
+    // The whole sentence is inside the window.
+    QVERIFY2(label->geometry().right() < form->width(), qPrintable(QString::number(label->width())));
+
+    const QFontMetrics widest(label->font());
+    QVERIFY(64 + widest.horizontalAdvance(kLongestSentence) <= form->width());
+}
+
+void TestForm1::accessibility() {
+    // What reaches a screen reader over AT-SPI is checked against the real
+    // program; these are the names it builds on.
+    auto name = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(entry()), QStringLiteral("Enter 9 digits SIN"));
+    QCOMPARE(name(control<QPushButton>("Command1")), QStringLiteral("Check"));
+    QCOMPARE(name(control<QPushButton>("Command2")), QStringLiteral("Clear"));
+    QCOMPARE(name(control<QLabel>("Label4")), QStringLiteral("1.01"));
+
+    entry()->setText("123456782");
+    clickCheck();
+    const QString sentence = QStringLiteral("The SIN 123456782 is VALID.");
+    QCOMPARE(name(resultLine()), sentence);
+    QCOMPARE(QAccessible::queryAccessibleInterface(control<QPushButton>("Command1"))
+                 ->text(QAccessible::Description),
+             sentence);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
