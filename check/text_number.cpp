@@ -11,9 +11,15 @@
 namespace tarnwick {
 namespace {
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isSign(char16_t c) { return c == u'+' || c == u'-'; }
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isSign(char16_t c) {
+    return c == u'+' || c == u'-';
+}
 
 // Where the leading number of a text lies, with what is needed to tell an
 // overflow from an underflow when the value is out of a double's range.

@@ -89,7 +89,9 @@ void TestForm1::init() {
     QApplication::clipboard()->clear();
 }
 
-void TestForm1::cleanup() { form.reset(); }
+void TestForm1::cleanup() {
+    form.reset();
+}
 
 std::optional<OpenedWarning> TestForm1::clickCheck() {
     std::optional<OpenedWarning> seen;
@@ -238,19 +240,19 @@ void TestForm1::characterCodes_data() {
         << int{Qt::Key_A} << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x01" << 1;
     QTest::newRow("Ctrl+A synthetic")
         << int{Qt::Key_A} << Qt::KeyboardModifiers(Qt::ControlModifier) << "a" << 1;
-    QTest::newRow("Ctrl+V") << int{Qt::Key_V} << Qt::KeyboardModifiers(Qt::ControlModifier)
-                            << "" << 22;
-    QTest::newRow("Ctrl+Shift+Z")
-        << int{Qt::Key_Z} << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
-        << "\x1a" << 26;
-    QTest::newRow("character past 0x7fff") << int{Qt::Key_unknown} << none
-                                           << QString(QChar(0xFF11)) << int{std::int16_t(0xFF11)};
+    QTest::newRow("Ctrl+V") << int{Qt::Key_V} << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
+                            << 22;
+    QTest::newRow("Ctrl+Shift+Z") << int{Qt::Key_Z}
+                                  << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                  << "\x1a" << 26;
+    QTest::newRow("character past 0x7fff")
+        << int{Qt::Key_unknown} << none << QString(QChar(0xFF11)) << int{std::int16_t(0xFF11)};
     QTest::newRow("emoji") << int{Qt::Key_unknown} << none << QString::fromUtf8("😀")
                            << int{std::int16_t(0xD83D)};
-    QTest::newRow("Delete, though X gives it text") << int{Qt::Key_Delete} << none << "\x7f"
-                                                    << -1000;
-    QTest::newRow("Insert") << int{Qt::Key_Insert} << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                            << "" << -1000;
+    QTest::newRow("Delete, though X gives it text")
+        << int{Qt::Key_Delete} << none << "\x7f" << -1000;
+    QTest::newRow("Insert") << int{Qt::Key_Insert} << Qt::KeyboardModifiers(Qt::ShiftModifier) << ""
+                            << -1000;
     QTest::newRow("Tab") << int{Qt::Key_Tab} << none << "\t" << -1000;
     QTest::newRow("Shift+Tab") << int{Qt::Key_Backtab} << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                << "" << -1000;
@@ -342,15 +344,24 @@ void TestForm1::paste_data() {
     QTest::addColumn<QString>("after");
 
     const QString emoji = QString::fromUtf8("😀");
-    QTest::newRow("13 digits into the empty box") << "" << "1234567890123" << "123456789";
-    QTest::newRow("into a full box") << "123456789" << "5" << "123456789";
-    QTest::newRow("a pair that fits whole") << "" << "1234567" + emoji << "1234567" + emoji;
-    QTest::newRow("a pair that would be cut") << "" << "12345678" + emoji << "12345678";
-    QTest::newRow("a pair at the limit of a partly full box")
-        << "1234567" << "8" + emoji << "12345678";
-    QTest::newRow("lone high surrogate") << "12" << QString(QChar(0xD800)) + "3" << "123";
+    QTest::newRow("13 digits into the empty box") << ""
+                                                  << "1234567890123"
+                                                  << "123456789";
+    QTest::newRow("into a full box") << "123456789"
+                                     << "5"
+                                     << "123456789";
+    QTest::newRow("a pair that fits whole") << ""
+                                            << "1234567" + emoji << "1234567" + emoji;
+    QTest::newRow("a pair that would be cut") << ""
+                                              << "12345678" + emoji << "12345678";
+    QTest::newRow("a pair at the limit of a partly full box") << "1234567"
+                                                              << "8" + emoji << "12345678";
+    QTest::newRow("lone high surrogate") << "12" << QString(QChar(0xD800)) + "3"
+                                         << "123";
     QTest::newRow("lone low surrogate") << "" << QString(QChar(0xDC00)) << "";
-    QTest::newRow("ordinary text passes the filter by") << "" << "-1.5e3 x" << "-1.5e3 x";
+    QTest::newRow("ordinary text passes the filter by") << ""
+                                                        << "-1.5e3 x"
+                                                        << "-1.5e3 x";
 }
 
 void TestForm1::paste() {
@@ -464,7 +475,8 @@ void TestForm1::resultLineSizesToItsSentence() {
     QVERIFY(label->width() >= metrics.horizontalAdvance(label->text()));
     QVERIFY(label->height() < 2 * metrics.lineSpacing());
     // The whole sentence is inside the window.
-    QVERIFY2(label->geometry().right() < form->width(), qPrintable(QString::number(label->width())));
+    QVERIFY2(label->geometry().right() < form->width(),
+             qPrintable(QString::number(label->width())));
 
     const QFontMetrics widest(label->font());
     QVERIFY(64 + widest.horizontalAdvance(kLongestSentence) <= form->width());

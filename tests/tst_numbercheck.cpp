@@ -21,7 +21,8 @@ QString fromUnits(std::u16string_view text) {
 // script, and records every call in order.
 class RecordingWindow : public CheckWindow {
 public:
-    explicit RecordingWindow(const QString& entryText) : entry(entryText.toStdU16String()) {}
+    explicit RecordingWindow(const QString& entryText)
+        : entry(entryText.toStdU16String()) {}
 
     EntryText ReadEntryText() override {
         calls << "read";
@@ -91,14 +92,13 @@ void TestNumberCheck::callSequence_data() {
 
     const QString warn = "warn:Enter 9 digits whole number";
     QTest::newRow("accepted") << "123456782"
-                              << QStringList{"read", "read", "flag", "read", "read",
-                                             "result:The SIN 123456782 is VALID."};
+                              << QStringList{"read", "read", "flag",
+                                             "read", "read", "result:The SIN 123456782 is VALID."};
     QTest::newRow("accepted but invalid")
-        << "000000000"
-        << QStringList{"read", "read", "flag", "read", "read",
-                       "result:The SIN 000000000 is INVALID!"};
-    const QStringList rejected{"read", "read", warn, "set entry:", "read", "read",
-                               "result:The SIN  is INVALID!"};
+        << "000000000" << QStringList{"read", "read", "flag",
+                                      "read", "read", "result:The SIN 000000000 is INVALID!"};
+    const QStringList rejected{
+        "read", "read", warn, "set entry:", "read", "read", "result:The SIN  is INVALID!"};
     QTest::newRow("too short") << "12345678" << rejected;
     QTest::newRow("empty") << "" << rejected;
     QTest::newRow("nine characters, not a number") << "12345678a" << rejected;
@@ -122,9 +122,9 @@ void TestNumberCheck::eachStepUsesItsOwnRead() {
     RecordingWindow window("");
     window.scriptedReads = {u"123456789", u"12345678x", u"123456782", u"shown"};
     RunCheck(window);
-    QCOMPARE(window.calls, (QStringList{"read", "read", "warn:Enter 9 digits whole number",
-                                        "set entry:", "read", "read",
-                                        "result:The SIN shown is VALID."}));
+    QCOMPARE(window.calls,
+             (QStringList{"read", "read", "warn:Enter 9 digits whole number", "set entry:", "read",
+                          "read", "result:The SIN shown is VALID."}));
 
     RecordingWindow numberTestOnly("");
     numberTestOnly.scriptedReads = {u"12345678", u"123456782", u"123456782", u"123456782"};
@@ -136,21 +136,35 @@ void TestNumberCheck::sentence_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("resultLine");
 
-    QTest::newRow("valid") << "123456782" << "The SIN 123456782 is VALID.";
-    QTest::newRow("invalid") << "123456789" << "The SIN 123456789 is INVALID!";
-    QTest::newRow("leading zero") << "012345674" << "The SIN 012345674 is VALID.";
-    QTest::newRow("zero sum") << "000000000" << "The SIN 000000000 is INVALID!";
-    QTest::newRow("sum of ten") << "000000018" << "The SIN 000000018 is VALID.";
-    QTest::newRow("largest sum") << "999999998" << "The SIN 999999998 is VALID.";
-    QTest::newRow("too short") << "12345678" << "The SIN  is INVALID!";
-    QTest::newRow("empty") << "" << "The SIN  is INVALID!";
+    QTest::newRow("valid") << "123456782"
+                           << "The SIN 123456782 is VALID.";
+    QTest::newRow("invalid") << "123456789"
+                             << "The SIN 123456789 is INVALID!";
+    QTest::newRow("leading zero") << "012345674"
+                                  << "The SIN 012345674 is VALID.";
+    QTest::newRow("zero sum") << "000000000"
+                              << "The SIN 000000000 is INVALID!";
+    QTest::newRow("sum of ten") << "000000018"
+                                << "The SIN 000000018 is VALID.";
+    QTest::newRow("largest sum") << "999999998"
+                                 << "The SIN 999999998 is VALID.";
+    QTest::newRow("too short") << "12345678"
+                               << "The SIN  is INVALID!";
+    QTest::newRow("empty") << ""
+                           << "The SIN  is INVALID!";
     // Texts only a paste can bring: they read as numbers but have no digits.
-    QTest::newRow("overflows") << "1e9999999" << "The SIN 1e9999999 is INVALID!";
-    QTest::newRow("negative") << "-12345678" << "The SIN -12345678 is INVALID!";
-    QTest::newRow("fraction") << "1234567.5" << "The SIN 1234567.5 is INVALID!";
-    QTest::newRow("past 32 bits") << "3e9999999" << "The SIN 3e9999999 is INVALID!";
-    QTest::newRow("whole, with a point") << "12345674." << "The SIN 12345674. is VALID.";
-    QTest::newRow("whole, from an exponent") << "1234567e2" << "The SIN 1234567e2 is INVALID!";
+    QTest::newRow("overflows") << "1e9999999"
+                               << "The SIN 1e9999999 is INVALID!";
+    QTest::newRow("negative") << "-12345678"
+                              << "The SIN -12345678 is INVALID!";
+    QTest::newRow("fraction") << "1234567.5"
+                              << "The SIN 1234567.5 is INVALID!";
+    QTest::newRow("past 32 bits") << "3e9999999"
+                                  << "The SIN 3e9999999 is INVALID!";
+    QTest::newRow("whole, with a point") << "12345674."
+                                         << "The SIN 12345674. is VALID.";
+    QTest::newRow("whole, from an exponent") << "1234567e2"
+                                             << "The SIN 1234567e2 is INVALID!";
 }
 
 void TestNumberCheck::sentence() {

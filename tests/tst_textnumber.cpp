@@ -51,8 +51,7 @@ void TestTextNumber::rules_data() {
     QTest::newRow("underflow") << "1e-999" << true << 0.0;
     QTest::newRow("underflow despite positive exponent")
         << "0." + QString(400, u'0') + "1e5" << true << 0.0;
-    QTest::newRow("exponent past any integer")
-        << "1e" + QString(40, u'9') << true << inf;
+    QTest::newRow("exponent past any integer") << "1e" + QString(40, u'9') << true << inf;
     QTest::newRow("nan") << "nan" << false << 0.0;
     QTest::newRow("inf") << "inf" << false << 0.0;
     QTest::newRow("hex prefix") << "0x1234567" << false << 0.0;
@@ -62,7 +61,10 @@ void TestTextNumber::rules_data() {
     QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٣٤٥") << false << 0.0;
     QTest::newRow("lone surrogate first") << QString(QChar(0xD800)) + "12" << false << 0.0;
     QTest::newRow("lone surrogate last") << "12" + QString(QChar(0xDC00)) << false << 12.0;
-    QTest::newRow("NUL inside") << QString::fromUtf16(u"12\0" u"34", 5) << false << 12.0;
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"12\0"
+                                                      u"34",
+                                                      5)
+                                << false << 12.0;
 }
 
 void TestTextNumber::rules() {

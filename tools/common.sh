@@ -4,6 +4,11 @@
 # What building and running the program needs.
 TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-liberation2)
 
+# What the tests need besides: a real X server with a window manager, the
+# accessibility bus and its Python bindings, and the desktop files' validators.
+TARNWICK_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus at-spi2-core python3-gi
+    gir1.2-atspi-2.0 desktop-file-utils appstream clang-format)
+
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {
     local missing=() package

@@ -54,9 +54,9 @@ QFont fontFor(ControlFont kind, const QFont& toolkitDefault) {
 }
 
 void place(QWidget& control) {
-    const auto placement =
-        std::find_if(kControlPlacements.begin(), kControlPlacements.end(),
-                     [&](const ControlPlacement& p) { return control.objectName() == p.name.data(); });
+    const auto placement = std::find_if(
+        kControlPlacements.begin(), kControlPlacements.end(),
+        [&](const ControlPlacement& p) { return control.objectName() == p.name.data(); });
     Q_ASSERT(placement != kControlPlacements.end());
     control.setGeometry(twipsToPixels(placement->left), twipsToPixels(placement->top),
                         twipsToPixels(placement->width), twipsToPixels(placement->height));
@@ -93,7 +93,8 @@ QPushButton* makeButton(QWidget* form, const char* name, const QString& caption)
 
 class Form1::BoundCheckWindow : public CheckWindow {
 public:
-    explicit BoundCheckWindow(Form1& form) : form_(form) {}
+    explicit BoundCheckWindow(Form1& form)
+        : form_(form) {}
 
     EntryText ReadEntryText() override { return form_.Text1->text().toStdU16String(); }
     void SetEntryText(std::u16string_view text) override { form_.Text1->setText(fromUnits(text)); }
@@ -104,7 +105,9 @@ public:
         box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.exec();
     }
-    void SetCheckButtonFlag() override { form_.Command1->setProperty(kCheckButtonFlagProperty, -1); }
+    void SetCheckButtonFlag() override {
+        form_.Command1->setProperty(kCheckButtonFlagProperty, -1);
+    }
     void SetResultLine(std::u16string_view text) override { form_.setResultLine(fromUnits(text)); }
 
 private:
@@ -171,7 +174,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::formLoad() { Text1->setMaxLength(static_cast<int>(kEntryLength)); }
+void Form1::formLoad() {
+    Text1->setMaxLength(static_cast<int>(kEntryLength));
+}
 
 bool Form1::text1KeyPress(const QKeyEvent& event) {
     const std::optional<std::int16_t> typed = typedCharacterCode(event);
