@@ -57,6 +57,8 @@ private slots:
     void typing();
     void paste_data();
     void paste();
+    void hostilePaste_data();
+    void hostilePaste();
     void enterAndEscapeRunNothing();
     void check_data();
     void check();
@@ -374,6 +376,52 @@ void TestForm1::paste() {
     QApplication::clipboard()->setText(pasted);
     entry()->paste();
     QCOMPARE(entry()->text(), after);
+}
+
+void TestForm1::hostilePaste_data() {
+    QTest::addColumn<QString>("pasted");
+
+    const QString emoji = QString::fromUtf8("😀");
+    QTest::newRow("long digit run") << QString(40, u'7');
+    QTest::newRow("overflowing exponent") << "1e9999999";
+    QTest::newRow("negative") << "-12345678";
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("leading blank") << " 12345678";
+    QTest::newRow("full-width digits") << QString::fromUtf8("１２３４５６７８２");
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("١٢٣٤٥٦٧٨٢");
+    QTest::newRow("emoji") << emoji.repeated(6);
+    QTest::newRow("digits then emoji") << "1234" + emoji.repeated(4);
+    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + "1234" + QChar(0xD800) + "5678";
+    QTest::newRow("NUL") << QString::fromUtf16(u"1234\0"
+                                               u"5678",
+                                               9);
+    QTest::newRow("right-to-left marks") << QString::fromUtf8("\u200F12345678\u200E2");
+    QTest::newRow("markup") << "<b>1</b>2";
+    QTest::newRow("line break") << "1234\n5678";
+    QTest::newRow("10,000 characters") << QString(10'000, u'9');
+    QTest::newRow("10,000 emoji") << emoji.repeated(10'000);
+}
+
+void TestForm1::hostilePaste() {
+    QFETCH(QString, pasted);
+
+    QApplication::clipboard()->setText(pasted);
+    entry()->paste();
+    const QString held = entry()->text();
+    QVERIFY(held.size() <= 9);
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i].isHighSurrogate())
+            QVERIFY(i + 1 < held.size() && held[++i].isLowSurrogate());
+        else
+            QVERIFY(!held[i].isSurrogate());
+    }
+
+    clickCheck();
+    const QString sentence = resultLine()->text();
+    const QStringList wellFormed{"The SIN " + held + " is VALID.",
+                                 "The SIN " + held + " is INVALID!", kShortEntrySentence};
+    QVERIFY2(wellFormed.contains(sentence), qPrintable(sentence));
+    QCOMPARE(resultLine()->textFormat(), Qt::PlainText);
 }
 
 void TestForm1::enterAndEscapeRunNothing() {

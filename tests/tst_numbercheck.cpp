@@ -1,15 +1,19 @@
+#include "recording_window.h"
 #include "sin_check.h"
+#include "string_luhn.h"
 #include "text_number.h"
 
 #include <QTest>
 
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <random>
 #include <string>
 
 using namespace tarnwick;
+
+using tarnwick::testing::RecordingWindow;
+using tarnwick::testing::stringLuhnValid;
 
 namespace {
 
@@ -17,52 +21,19 @@ QString fromUnits(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Stands in for the window: holds an entry text, or answers reads from a
-// script, and records every call in order.
-class RecordingWindow : public CheckWindow {
-public:
-    explicit RecordingWindow(const QString& entryText)
-        : entry(entryText.toStdU16String()) {}
-
-    EntryText ReadEntryText() override {
-        calls << "read";
-        if (scriptedReads.empty())
-            return entry;
-        EntryText next = scriptedReads.front();
-        scriptedReads.pop_front();
-        return next;
-    }
-    void SetEntryText(std::u16string_view text) override {
-        calls << "set entry:" + fromUnits(text);
-        entry = text;
-    }
-    void ShowWarning(std::u16string_view text) override { calls << "warn:" + fromUnits(text); }
-    void SetCheckButtonFlag() override { calls << "flag"; }
-    void SetResultLine(std::u16string_view text) override {
-        calls << "result:" + fromUnits(text);
-        resultLine = fromUnits(text);
-    }
-
-    EntryText entry;
-    std::deque<EntryText> scriptedReads;
+QStringList callsOf(const RecordingWindow& window) {
     QStringList calls;
-    QString resultLine;
-};
+    for (const std::u16string& call : window.calls)
+        calls << fromUnits(call);
+    return calls;
+}
 
-// An independent reference: Luhn over the characters, weights 1,2,1,2,...
-// from the left, a zero sum being invalid.
-bool luhnValid(const std::string& nineDigits) {
-    int sum = 0;
-    for (std::size_t i = 0; i < nineDigits.size(); ++i) {
-        int d = nineDigits[i] - '0';
-        if (i % 2 == 1) {
-            d *= 2;
-            if (d > 9)
-                d -= 9;
-        }
-        sum += d;
-    }
-    return sum != 0 && sum % 10 == 0;
+QString resultLineOf(const RecordingWindow& window) {
+    return fromUnits(window.resultLine);
+}
+
+RecordingWindow windowWith(const QString& entryText) {
+    return RecordingWindow(entryText.toStdU16String());
 }
 
 } // namespace
@@ -111,25 +82,25 @@ void TestNumberCheck::callSequence() {
     QFETCH(QString, entry);
     QFETCH(QStringList, calls);
 
-    RecordingWindow window(entry);
+    RecordingWindow window = windowWith(entry);
     RunCheck(window);
-    QCOMPARE(window.calls, calls);
+    QCOMPARE(callsOf(window), calls);
 }
 
 void TestNumberCheck::eachStepUsesItsOwnRead() {
     // Length from the first read, the number test from the second, the value
     // from the third, the shown text from the fourth.
-    RecordingWindow window("");
+    RecordingWindow window = windowWith("");
     window.scriptedReads = {u"123456789", u"12345678x", u"123456782", u"shown"};
     RunCheck(window);
-    QCOMPARE(window.calls,
+    QCOMPARE(callsOf(window),
              (QStringList{"read", "read", "warn:Enter 9 digits whole number", "set entry:", "read",
                           "read", "result:The SIN shown is VALID."}));
 
-    RecordingWindow numberTestOnly("");
+    RecordingWindow numberTestOnly = windowWith("");
     numberTestOnly.scriptedReads = {u"12345678", u"123456782", u"123456782", u"123456782"};
     RunCheck(numberTestOnly);
-    QVERIFY(numberTestOnly.calls.contains("warn:Enter 9 digits whole number"));
+    QVERIFY(callsOf(numberTestOnly).contains("warn:Enter 9 digits whole number"));
 }
 
 void TestNumberCheck::sentence_data() {
@@ -171,19 +142,19 @@ void TestNumberCheck::sentence() {
     QFETCH(QString, entry);
     QFETCH(QString, resultLine);
 
-    RecordingWindow window(entry);
+    RecordingWindow window = windowWith(entry);
     RunCheck(window);
-    QCOMPARE(window.resultLine, resultLine);
-    QCOMPARE(window.calls.filter("result:").size(), 1);
-    QCOMPARE(window.calls.last().startsWith("result:"), true);
+    QCOMPARE(resultLineOf(window), resultLine);
+    QCOMPARE(callsOf(window).filter("result:").size(), 1);
+    QCOMPARE(callsOf(window).last().startsWith("result:"), true);
 }
 
 void TestNumberCheck::repeatedCheckReplacesTheLine() {
-    RecordingWindow window("123456789");
+    RecordingWindow window = windowWith("123456789");
     RunCheck(window);
     RunCheck(window);
-    QCOMPARE(window.resultLine, "The SIN 123456789 is INVALID!");
-    QCOMPARE(window.calls.filter("flag").size(), 2);
+    QCOMPARE(resultLineOf(window), "The SIN 123456789 is INVALID!");
+    QCOMPARE(callsOf(window).filter("flag").size(), 2);
 }
 
 void TestNumberCheck::sinSum_data() {
@@ -250,7 +221,7 @@ void TestNumberCheck::agreesWithStringLuhn() {
             units[i] = static_cast<char16_t>(text[i]);
         }
         const bool ours = SinVerdict(SinSum(LeadingValue(units))) == Verdict::Valid;
-        if (ours != luhnValid(text))
+        if (ours != stringLuhnValid<char>(text))
             QFAIL(qPrintable("disagree on " + QString::fromStdString(text)));
         valid += ours;
     }

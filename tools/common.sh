@@ -31,3 +31,6 @@ build_preset() {
     [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset"
     cmake --build --preset "$preset"
 }
+
+# clang with its sanitizer and libFuzzer runtimes, for the sanitizer build.
+TARNWICK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
