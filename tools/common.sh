@@ -34,3 +34,6 @@ build_preset() {
 
 # clang with its sanitizer and libFuzzer runtimes, for the sanitizer build.
 TARNWICK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+
+# Building the Debian package and checking it like a distribution would.
+TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64)

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# One check of the built .deb:
+#   check_deb.sh lintian|contents|desktop_files|runs DEB APP_ID
+set -euo pipefail
+aspect=$1 deb=$2 app_id=$3
+[ -f "$deb" ] || { echo "no package at $deb: run ./package first"; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+case $aspect in
+lintian)
+    # Errors fail; warnings are printed for the record.
+    lintian --fail-on error --info "$deb"
+    ;;
+contents)
+    hicolor=./usr/share/icons/hicolor
+    expected=(./usr/bin/tarnwick
+        "./usr/share/applications/$app_id.desktop"
+        "./usr/share/metainfo/$app_id.metainfo.xml"
+        ./usr/share/doc/tarnwick/changelog.gz
+        ./usr/share/doc/tarnwick/copyright
+        "$hicolor/scalable/apps/$app_id.svg")
+    for size in 16 24 32 48 64 128 256; do
+        expected+=("$hicolor/${size}x${size}/apps/$app_id.png")
+    done
+    actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+    diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$actual")
+    # The 128 x 128 icon is the window's own: 32 bits a pixel.
+    dpkg-deb -x "$deb" "$scratch"
+    file "$scratch/usr/share/icons/hicolor/128x128/apps/$app_id.png" | grep -q '128 x 128, 8-bit/color RGBA'
+    ;;
+desktop_files)
+    dpkg-deb -x "$deb" "$scratch"
+    desktop-file-validate "$scratch/usr/share/applications/$app_id.desktop"
+    appstreamcli validate --no-net --pedantic "$scratch/usr/share/metainfo/$app_id.metainfo.xml"
+    ;;
+runs)
+    dpkg-deb -x "$deb" "$scratch"
+    xvfb-run -a bash -c '
+        "$1" & app=$!
+        found=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tarnwick$")
+        kill "$app"
+        wait "$app" 2>/dev/null || true
+        [ -n "$found" ]
+    ' runs "$scratch/usr/bin/tarnwick"
+    echo "the packaged program opened its window"
+    ;;
+*)
+    echo "unknown check: $aspect"
+    exit 2
+    ;;
+esac
