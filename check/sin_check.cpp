@@ -26,19 +26,19 @@ int foldDouble(int digit) {
 int SinSum(double number) {
     if (!hasDigits(number))
         return 0;
-    const auto n = static_cast<std::int64_t>(number);
+    const auto n = static_cast<std::uint32_t>(number);
 
-    // digits[0] is the units digit. Each digit is taken from what remains once
-    // the lower digits are subtracted; the top one keeps all that is left.
+    // digits[0] is the units digit. Each digit is what remains once the lower
+    // digits are taken off, divided down, mod 10; the top one keeps all that
+    // is left. On whole numbers this is exact, so dividing the remainder by
+    // ten at each step gives the same digits as subtracting them one by one.
     std::array<int, 9> digits{};
-    std::int64_t lowerPart = 0;
-    std::int64_t weight = 1;
+    std::uint32_t rest = n;
     for (std::size_t k = 0; k + 1 < digits.size(); ++k) {
-        digits[k] = static_cast<int>((n - lowerPart) / weight % 10);
-        lowerPart += digits[k] * weight;
-        weight *= 10;
+        digits[k] = static_cast<int>(rest % 10);
+        rest /= 10;
     }
-    digits.back() = static_cast<int>(n / weight);
+    digits.back() = static_cast<int>(rest);
 
     int sum = 0;
     for (std::size_t k = 0; k < digits.size(); ++k)
@@ -65,7 +65,7 @@ void RunCheck(CheckWindow& window) {
 
     const Verdict verdict = SinVerdict(SinSum(LeadingValue(window.ReadEntryText())));
 
-    const EntryText shownEntry = window.ReadEntryText();
+    const std::u16string_view shownEntry = window.ReadEntryText();
     const std::u16string_view suffix = verdict == Verdict::Valid ? kValidSuffix : kInvalidSuffix;
     EntryText resultLine;
     resultLine.reserve(kResultPrefix.size() + shownEntry.size() + suffix.size());

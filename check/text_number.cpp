@@ -30,6 +30,7 @@ struct LeadingNumber {
     // Power of ten of the first non-zero mantissa digit; only meaningful when
     // there is one. Saturates, so that absurdly long texts cannot overflow it.
     std::int64_t magnitude = 0;
+    bool plainDigits = false; // no sign, point or exponent
 };
 
 constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 40;
@@ -96,6 +97,7 @@ LeadingNumber scanLeadingNumber(std::u16string_view text) {
     found.begin = begin;
     found.end = end;
     found.magnitude = magnitude;
+    found.plainDigits = end - begin == digits;
     return found;
 }
 
@@ -115,6 +117,14 @@ double LeadingValue(std::u16string_view text) {
     const LeadingNumber number = scanLeadingNumber(text);
     if (number.begin == number.end)
         return 0.0;
+
+    // Up to 15 plain digits are exact in a double: the usual entry, done here.
+    if (number.plainDigits && number.end - number.begin <= 15) {
+        std::int64_t whole = 0;
+        for (std::size_t i = number.begin; i < number.end; ++i)
+            whole = whole * 10 + (text[i] - u'0');
+        return static_cast<double>(whole);
+    }
 
     // The scan admitted only ASCII, so narrowing is exact. from_chars takes no
     // '+' and, unlike strtod, ignores the C locale's decimal point.

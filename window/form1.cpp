@@ -96,7 +96,11 @@ public:
     explicit BoundCheckWindow(Form1& form)
         : form_(form) {}
 
-    EntryText ReadEntryText() override { return form_.Text1->text().toStdU16String(); }
+    std::u16string_view ReadEntryText() override {
+        current_ = form_.Text1->text(); // shares the box's buffer: no copy
+        return {reinterpret_cast<const char16_t*>(current_.utf16()),
+                static_cast<std::size_t>(current_.size())};
+    }
     void SetEntryText(std::u16string_view text) override { form_.Text1->setText(fromUnits(text)); }
     void ShowWarning(std::u16string_view text) override {
         QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kProductName), fromUnits(text),
@@ -112,6 +116,7 @@ public:
 
 private:
     Form1& form_;
+    QString current_;
 };
 
 Form1::Form1(QWidget* parent)

@@ -15,7 +15,7 @@ public:
     explicit RecordingWindow(EntryText entryText = {})
         : entry(std::move(entryText)) {}
 
-    EntryText ReadEntryText() override {
+    std::u16string_view ReadEntryText() override {
         calls.push_back(u"read");
         if (scriptedReads.empty()) {
             lastRead = entry;
