@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +17,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <iterator>
 
 namespace tarnwick {
 namespace {
@@ -55,8 +53,10 @@ QFont fontFor(ControlFont kind, const QFont& toolkitDefault) {
 
 void place(QWidget& control) {
     const auto placement = std::find_if(
-        kControlPlacements.begin(), kControlPlacements.end(),
-        [&](const ControlPlacement& p) { return control.objectName() == p.name.data(); });
+        kControlPlacements.begin(), kControlPlacements.end(), [&](const ControlPlacement& p) {
+            return control.objectName() ==
+                   QLatin1String(p.name.data(), static_cast<qsizetype>(p.name.size()));
+        });
     Q_ASSERT(placement != kControlPlacements.end());
     control.setGeometry(twipsToPixels(placement->left), twipsToPixels(placement->top),
                         twipsToPixels(placement->width), twipsToPixels(placement->height));
