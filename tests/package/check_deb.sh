@@ -37,7 +37,8 @@ desktop_files)
     ;;
 runs)
     dpkg-deb -x "$deb" "$scratch"
-    xvfb-run -a bash -c '
+    # Its own session bus, so that nothing of the program's outlives the check.
+    xvfb-run -a dbus-run-session -- bash -c '
         "$1" & app=$!
         found=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tarnwick$")
         kill "$app"
