@@ -74,12 +74,10 @@ void RunCheck(CheckWindow& window) {
 }
 
 void FilterKey(std::int16_t& keyCode) {
-    constexpr std::int16_t kBackspace = 8;
-    constexpr std::int16_t kCarriageReturn = 13;
     constexpr std::int16_t kDigitZero = 48;
     constexpr std::int16_t kDigitNine = 57;
     const bool passes =
-        (keyCode >= kDigitZero || keyCode == kBackspace || keyCode == kCarriageReturn) &&
+        (keyCode >= kDigitZero || keyCode == kBackspaceCode || keyCode == kCarriageReturnCode) &&
         keyCode <= kDigitNine;
     if (!passes)
         keyCode = 0;

@@ -52,8 +52,12 @@ int SinSum(double number);
 // Valid when the sum is a non-zero multiple of 10.
 Verdict SinVerdict(int sinSum);
 
-// Entry filter for one typed character: keeps digits, backspace (8) and
-// carriage return (13), and turns every other code into 0 (no character).
+// Typed characters that the entry filter keeps besides the digits.
+inline constexpr std::int16_t kBackspaceCode = 8;
+inline constexpr std::int16_t kCarriageReturnCode = 13;
+
+// Entry filter for one typed character: keeps digits, backspace and carriage
+// return, and turns every other code into 0 (no character).
 void FilterKey(std::int16_t& keyCode);
 
 } // namespace tarnwick

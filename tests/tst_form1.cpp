@@ -312,6 +312,11 @@ void TestForm1::typing_data() {
     shortcuts.addKeyClicks("3");
     QTest::newRow("Ctrl shortcuts do nothing") << "555" << shortcuts << "123";
 
+    QTestEventList controlCharacters = typed("123");
+    controlCharacters.addKeyClick(Qt::Key_H, Qt::ControlModifier); // a backspace
+    controlCharacters.addKeyClick(Qt::Key_M, Qt::ControlModifier); // a carriage return
+    QTest::newRow("Ctrl+H deletes as backspace does") << "" << controlCharacters << "12";
+
     QTestEventList insertPastes = typed("12");
     insertPastes.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
     QTest::newRow("Shift+Insert pastes") << "555" << insertPastes << "12555";

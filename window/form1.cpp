@@ -7,6 +7,7 @@
 #include "whole_character_validator.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -189,7 +190,17 @@ bool Form1::text1KeyPress(const QKeyEvent& event) {
         return false;
     std::int16_t keyCode = *typed;
     FilterKey(keyCode);
-    return keyCode == 0;
+    if (keyCode == 0)
+        return true;
+    // Ctrl+H types a backspace too, but the box takes only the Backspace key
+    // for one.
+    if (keyCode == kBackspaceCode && event.key() != Qt::Key_Backspace) {
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier,
+                            QStringLiteral("\b"));
+        QCoreApplication::sendEvent(Text1, &backspace);
+        return true;
+    }
+    return false;
 }
 
 void Form1::command1Click() {

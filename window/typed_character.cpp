@@ -1,5 +1,7 @@
 #include "typed_character.h"
 
+#include "sin_check.h"
+
 #include <QKeyEvent>
 
 namespace tarnwick {
@@ -8,10 +10,10 @@ std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     const int key = event.key();
     switch (key) {
     case Qt::Key_Backspace:
-        return 8;
+        return kBackspaceCode;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return kCarriageReturnCode;
     case Qt::Key_Escape:
         return 27;
     case Qt::Key_Tab:
