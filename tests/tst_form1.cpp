@@ -114,7 +114,11 @@ std::optional<OpenedWarning> TestForm1::clickCheck() {
         }
         warning.entryMeanwhile = entry()->text();
         warning.resultLineMeanwhile = resultLine()->text();
-        warning.windowBlocked = QApplication::activeModalWidget() != form.get() && box->isModal();
+        // A click on Clear, sent as the window system would, must not reach
+        // the window behind the box.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          control<QPushButton>("Command2")->geometry().center());
+        warning.windowBlocked = entry()->text() == warning.entryMeanwhile;
         seen = warning;
         box->button(QMessageBox::Ok)->click();
     });
@@ -498,13 +502,19 @@ void TestForm1::checkButtonFlag() {
 }
 
 void TestForm1::clear() {
+    auto* clearButton = control<QPushButton>("Command2");
     entry()->setText("123456782");
     clickCheck();
     QVERIFY(!resultLine()->text().isEmpty());
-    entry()->setFocus();
-    control<QPushButton>("Command2")->click();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, clearButton->geometry().center());
     QCOMPARE(entry()->text(), QString());
     QCOMPARE(resultLine()->text(), QString());
+
+    // Clear itself moves no focus.
+    entry()->setText("1");
+    entry()->setFocus();
+    clearButton->click();
+    QCOMPARE(entry()->text(), QString());
     QCOMPARE(QApplication::focusWidget(), entry());
 }
 
