@@ -26,14 +26,13 @@ int foldDouble(int digit) {
 int SinSum(double number) {
     if (!hasDigits(number))
         return 0;
-    const auto n = static_cast<std::uint32_t>(number);
 
     // digits[0] is the units digit. Each digit is what remains once the lower
     // digits are taken off, divided down, mod 10; the top one keeps all that
     // is left. On whole numbers this is exact, so dividing the remainder by
     // ten at each step gives the same digits as subtracting them one by one.
     std::array<int, 9> digits{};
-    std::uint32_t rest = n;
+    auto rest = static_cast<std::uint32_t>(number);
     for (std::size_t k = 0; k + 1 < digits.size(); ++k) {
         digits[k] = static_cast<int>(rest % 10);
         rest /= 10;

@@ -5,6 +5,11 @@
 #include <QKeyEvent>
 
 namespace tarnwick {
+namespace {
+
+constexpr std::int16_t kEscapeCode = 27;
+
+} // namespace
 
 std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     const int key = event.key();
@@ -15,7 +20,7 @@ std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     case Qt::Key_Enter:
         return kCarriageReturnCode;
     case Qt::Key_Escape:
-        return 27;
+        return kEscapeCode;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete: // the X server gives it the text "\x7f"
