@@ -71,12 +71,18 @@ template <typename Control> Control* makeControl(QWidget* form, const char* name
     return control;
 }
 
-// A label that sizes itself to its one-line caption, left and top fixed.
-QLabel* makeCaptionLabel(QWidget* form, const char* name, const QString& caption) {
+// Captions are never markup, whatever an entry may hold.
+QLabel* makeLabel(QWidget* form, const char* name, const QString& caption) {
     auto* label = makeControl<QLabel>(form, name);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
     label->setText(caption);
+    return label;
+}
+
+// A label that sizes itself to its one-line caption, left and top fixed.
+QLabel* makeCaptionLabel(QWidget* form, const char* name, const QString& caption) {
+    auto* label = makeLabel(form, name, caption);
+    label->setWordWrap(false);
     if (!caption.isEmpty())
         label->adjustSize();
     return label;
@@ -152,9 +158,7 @@ Form1::Form1(QWidget* parent)
     Command2 = makeButton(this, "Command2", kClearCaption);
     Label3 = makeCaptionLabel(this, "Label3", QString::fromUtf8(kMakerWebAddress));
     Label3->setAlignment(Qt::AlignCenter);
-    Label4 = makeControl<QLabel>(this, "Label4");
-    Label4->setTextFormat(Qt::PlainText);
-    Label4->setText(kVersionText);
+    Label4 = makeLabel(this, "Label4", kVersionText); // keeps its fixed size
 
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
