@@ -16,7 +16,7 @@ const std::u16string kEntry = u"123456782";
 // A window that only answers reads, so that the figure is the command's own.
 class StillWindow : public tarnwick::CheckWindow {
 public:
-    std::u16string_view ReadEntryText() override { return kEntry; }
+    tarnwick::EntryText ReadEntryText() override { return kEntry; }
     void SetEntryText(std::u16string_view) override {}
     void ShowWarning(std::u16string_view) override {}
     void SetCheckButtonFlag() override {}
@@ -49,17 +49,17 @@ void FilterKey(benchmark::State& state) {
 }
 BENCHMARK(FilterKey);
 
-void IsNumeric(benchmark::State& state) {
+void isNumeric(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(tarnwick::IsNumeric(kEntry));
+        benchmark::DoNotOptimize(tarnwick::isNumeric(kEntry));
 }
-BENCHMARK(IsNumeric);
+BENCHMARK(isNumeric);
 
-void LeadingValue(benchmark::State& state) {
+void leadingValue(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(tarnwick::LeadingValue(kEntry));
+        benchmark::DoNotOptimize(tarnwick::leadingValue(kEntry));
 }
-BENCHMARK(LeadingValue);
+BENCHMARK(leadingValue);
 
 void StringLuhnReference(benchmark::State& state) {
     for (auto _ : state)

@@ -10,7 +10,7 @@ namespace tarnwick {
 namespace {
 
 // The digit split is exact for every whole number a signed 32-bit value holds.
-bool hasDigits(double number) {
+bool withinDigitSplitRange(double number) {
     return number >= 0.0 && number <= std::numeric_limits<std::int32_t>::max() &&
            number == std::floor(number);
 }
@@ -24,7 +24,7 @@ int foldDouble(int digit) {
 } // namespace
 
 int SinSum(double number) {
-    if (!hasDigits(number))
+    if (!withinDigitSplitRange(number))
         return 0;
 
     // digits[0] is the units digit. Each digit is what remains once the lower
@@ -54,7 +54,7 @@ Verdict SinVerdict(int sinSum) {
 void RunCheck(CheckWindow& window) {
     // Two separate reads, and both tests always run.
     const bool hasEntryLength = window.ReadEntryText().size() == kEntryLength;
-    const bool readsAsNumber = IsNumeric(window.ReadEntryText());
+    const bool readsAsNumber = isNumeric(window.ReadEntryText());
     if (hasEntryLength && readsAsNumber) {
         window.SetCheckButtonFlag();
     } else {
@@ -62,14 +62,14 @@ void RunCheck(CheckWindow& window) {
         window.SetEntryText(u"");
     }
 
-    const Verdict verdict = SinVerdict(SinSum(LeadingValue(window.ReadEntryText())));
+    const Verdict verdict = SinVerdict(SinSum(leadingValue(window.ReadEntryText())));
 
-    const std::u16string_view shownEntry = window.ReadEntryText();
+    const EntryText shownEntry = window.ReadEntryText();
     const std::u16string_view suffix = verdict == Verdict::Valid ? kValidSuffix : kInvalidSuffix;
-    EntryText resultLine;
-    resultLine.reserve(kResultPrefix.size() + shownEntry.size() + suffix.size());
-    resultLine.append(kResultPrefix).append(shownEntry).append(suffix);
-    window.SetResultLine(resultLine);
+    std::u16string sentence;
+    sentence.reserve(kResultPrefix.size() + shownEntry.size() + suffix.size());
+    sentence.append(kResultPrefix).append(shownEntry).append(suffix);
+    window.SetResultLine(sentence);
 }
 
 void FilterKey(std::int16_t& keyCode) {

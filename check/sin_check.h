@@ -27,9 +27,9 @@ class CheckWindow {
 public:
     virtual ~CheckWindow() = default;
 
-    // The entry's text as it is now. The view stays valid until the next call
-    // on this window, which spares a copy of the text at every read.
-    virtual std::u16string_view ReadEntryText() = 0;
+    // The entry's text as it is now: a copy of its own, so that reads can be
+    // held side by side.
+    virtual EntryText ReadEntryText() = 0;
     virtual void SetEntryText(std::u16string_view text) = 0;
     // Modal: returns once the person has dismissed the warning.
     virtual void ShowWarning(std::u16string_view text) = 0;

@@ -103,7 +103,7 @@ LeadingNumber scanLeadingNumber(std::u16string_view text) {
 
 } // namespace
 
-bool IsNumeric(std::u16string_view text) {
+bool isNumeric(std::u16string_view text) {
     const LeadingNumber number = scanLeadingNumber(text);
     if (number.begin == number.end)
         return false;
@@ -113,7 +113,7 @@ bool IsNumeric(std::u16string_view text) {
     return true;
 }
 
-double LeadingValue(std::u16string_view text) {
+double leadingValue(std::u16string_view text) {
     const LeadingNumber number = scanLeadingNumber(text);
     if (number.begin == number.end)
         return 0.0;

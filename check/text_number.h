@@ -7,7 +7,7 @@
 // separators, currency signs, radix prefixes, "inf" or "nan", and no digits of
 // other scripts.
 //
-// LeadingValue converts the longest such number at the start of a text (after
+// leadingValue converts the longest such number at the start of a text (after
 // its leading blanks) to the nearest double: +-infinity where it overflows,
 // +-0 where it underflows, and 0 where the text starts with no number at all.
 #pragma once
@@ -16,7 +16,7 @@
 
 namespace tarnwick {
 
-bool IsNumeric(std::u16string_view text);
-double LeadingValue(std::u16string_view text);
+bool isNumeric(std::u16string_view text);
+double leadingValue(std::u16string_view text);
 
 } // namespace tarnwick

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using tarnwick::Form1;
 
 namespace {
@@ -43,7 +45,7 @@ struct OpenedWarning {
 class TestForm1 : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -67,12 +69,17 @@ private slots:
     void resultLineSizesToItsSentence_data();
     void resultLineSizesToItsSentence();
     void accessibility();
+    void noStaleVerdict();
 
 private:
+    // A control by name. A name that matches none fails the test and hands
+    // back a stand-in, so that the rest of the function runs harmlessly.
     template <typename T> T* control(const char* name) {
-        auto* found = form->findChild<T*>(QLatin1String(name));
-        Q_ASSERT(found);
-        return found;
+        if (auto* found = form->findChild<T*>(QLatin1String(name)))
+            return found;
+        QTest::qFail(qPrintable(u"no control named "_s + QLatin1String(name)), __FILE__, __LINE__);
+        auto* standIn = new T(&standIns);
+        return standIn;
     }
     QLineEdit* entry() { return control<QLineEdit>("Text1"); }
     QLabel* resultLine() { return control<QLabel>("Label1"); }
@@ -80,6 +87,7 @@ private:
     std::optional<OpenedWarning> clickCheck();
 
     std::unique_ptr<Form1> form;
+    QWidget standIns;
 };
 
 void TestForm1::init() {
@@ -215,12 +223,12 @@ void TestForm1::window() {
 }
 
 void TestForm1::tabOrder() {
-    const QStringList forward{"Command1", "Command2", "Text1", "Command1"};
+    const QStringList forward{u"Command1"_s, u"Command2"_s, u"Text1"_s, u"Command1"_s};
     for (const QString& next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
-    const QStringList backward{"Text1", "Command2", "Command1", "Text1"};
+    const QStringList backward{u"Text1"_s, u"Command2"_s, u"Command1"_s, u"Text1"_s};
     for (const QString& next : backward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -313,7 +321,7 @@ void TestForm1::typing_data() {
     shortcuts.addKeyClick(Qt::Key_X, Qt::ControlModifier); // cut
     shortcuts.addKeyClick(Qt::Key_V, Qt::ControlModifier); // paste
     shortcuts.addKeyClick(Qt::Key_Z, Qt::ControlModifier); // undo
-    shortcuts.addKeyClicks("3");
+    shortcuts.addKeyClicks(u"3"_s);
     QTest::newRow("Ctrl shortcuts do nothing") << "555" << shortcuts << "123";
 
     QTestEventList controlCharacters = typed("123");
@@ -342,11 +350,11 @@ void TestForm1::typing() {
     QCOMPARE(entry()->text(), entryText);
 
     // Real X servers send Ctrl+letter with the control character as its text.
-    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "\x01");
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, u"\x01"_s);
     QApplication::sendEvent(entry(), &selectAll);
     entry()->end(false);
-    QTest::keyClicks(entry(), "7");
-    QCOMPARE(entry()->text(), (entryText + "7").left(9));
+    QTest::keyClicks(entry(), u"7"_s);
+    QCOMPARE(entry()->text(), (entryText + u"7"_s).left(9));
 }
 
 void TestForm1::paste_data() {
@@ -361,14 +369,11 @@ void TestForm1::paste_data() {
     QTest::newRow("into a full box") << "123456789"
                                      << "5"
                                      << "123456789";
-    QTest::newRow("a pair that fits whole") << ""
-                                            << "1234567" + emoji << "1234567" + emoji;
-    QTest::newRow("a pair that would be cut") << ""
-                                              << "12345678" + emoji << "12345678";
-    QTest::newRow("a pair at the limit of a partly full box") << "1234567"
-                                                              << "8" + emoji << "12345678";
-    QTest::newRow("lone high surrogate") << "12" << QString(QChar(0xD800)) + "3"
-                                         << "123";
+    QTest::newRow("a pair that fits whole") << "" << u"1234567"_s + emoji << u"1234567"_s + emoji;
+    QTest::newRow("a pair that would be cut") << "" << u"12345678"_s + emoji << u"12345678"_s;
+    QTest::newRow("a pair at the limit of a partly full box")
+        << "1234567" << u"8"_s + emoji << u"12345678"_s;
+    QTest::newRow("lone high surrogate") << u"12"_s << QString(QChar(0xD800)) + u"3"_s << "123";
     QTest::newRow("lone low surrogate") << "" << QString(QChar(0xDC00)) << "";
     QTest::newRow("ordinary text passes the filter by") << ""
                                                         << "-1.5e3 x"
@@ -399,8 +404,9 @@ void TestForm1::hostilePaste_data() {
     QTest::newRow("full-width digits") << QString::fromUtf8("１２３４５６７８２");
     QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("١٢٣٤٥٦٧٨٢");
     QTest::newRow("emoji") << emoji.repeated(6);
-    QTest::newRow("digits then emoji") << "1234" + emoji.repeated(4);
-    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + "1234" + QChar(0xD800) + "5678";
+    QTest::newRow("digits then emoji") << u"1234"_s + emoji.repeated(4);
+    QTest::newRow("lone surrogates")
+        << QString(QChar(0xDC00)) + u"1234"_s + QChar(0xD800) + u"5678"_s;
     QTest::newRow("NUL") << QString::fromUtf16(u"1234\0"
                                                u"5678",
                                                9);
@@ -427,14 +433,14 @@ void TestForm1::hostilePaste() {
 
     clickCheck();
     const QString sentence = resultLine()->text();
-    const QStringList wellFormed{"The SIN " + held + " is VALID.",
-                                 "The SIN " + held + " is INVALID!", kShortEntrySentence};
+    const QStringList wellFormed{u"The SIN "_s + held + u" is VALID."_s,
+                                 u"The SIN "_s + held + u" is INVALID!"_s, kShortEntrySentence};
     QVERIFY2(wellFormed.contains(sentence), qPrintable(sentence));
     QCOMPARE(resultLine()->textFormat(), Qt::PlainText);
 }
 
 void TestForm1::enterAndEscapeRunNothing() {
-    QTest::keyClicks(entry(), "12");
+    QTest::keyClicks(entry(), u"12"_s);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(entry(), key);
         QCOMPARE(entry()->text(), QStringLiteral("12"));
@@ -463,7 +469,7 @@ void TestForm1::check() {
 
     // A sentence from before, which must stay until the new one is written.
     const QString previous = QStringLiteral("The SIN 000000018 is VALID.");
-    entry()->setText("000000018");
+    entry()->setText(u"000000018"_s);
     QVERIFY(!clickCheck());
     QCOMPARE(resultLine()->text(), previous);
 
@@ -491,10 +497,10 @@ void TestForm1::checkButtonFlag() {
     auto* check = control<QPushButton>("Command1");
     const char* flag = Form1::kCheckButtonFlagProperty;
     QCOMPARE(check->property(flag).toInt(), 0);
-    entry()->setText("1234");
+    entry()->setText(u"1234"_s);
     clickCheck();
     QCOMPARE(check->property(flag).toInt(), 0);
-    entry()->setText("123456789");
+    entry()->setText(u"123456789"_s);
     clickCheck();
     QCOMPARE(check->property(flag).toInt(), -1);
     control<QPushButton>("Command2")->click();
@@ -503,7 +509,7 @@ void TestForm1::checkButtonFlag() {
 
 void TestForm1::clear() {
     auto* clearButton = control<QPushButton>("Command2");
-    entry()->setText("123456782");
+    entry()->setText(u"123456782"_s);
     clickCheck();
     QVERIFY(!resultLine()->text().isEmpty());
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, clearButton->geometry().center());
@@ -511,7 +517,7 @@ void TestForm1::clear() {
     QCOMPARE(resultLine()->text(), QString());
 
     // Clear itself moves no focus.
-    entry()->setText("1");
+    entry()->setText(u"1"_s);
     entry()->setFocus();
     clearButton->click();
     QCOMPARE(entry()->text(), QString());
@@ -556,13 +562,19 @@ void TestForm1::accessibility() {
     QCOMPARE(name(control<QPushButton>("Command2")), QStringLiteral("Clear"));
     QCOMPARE(name(control<QLabel>("Label4")), QStringLiteral("1.01"));
 
-    entry()->setText("123456782");
+    QCOMPARE(QAccessible::queryAccessibleInterface(resultLine())->role(),
+             QAccessible::Notification);
+}
+
+void TestForm1::noStaleVerdict() {
+    // Announcing a verdict is checked with a real screen reader; here, that
+    // nothing keeps an earlier verdict where the focus comes back to.
+    entry()->setText(u"123456789"_s);
     clickCheck();
-    const QString sentence = QStringLiteral("The SIN 123456782 is VALID.");
-    QCOMPARE(name(resultLine()), sentence);
-    QCOMPARE(QAccessible::queryAccessibleInterface(control<QPushButton>("Command1"))
-                 ->text(QAccessible::Description),
-             sentence);
+    entry()->setText(u"123456782"_s);
+    for (auto* button : form->findChildren<QPushButton*>())
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+                 QString());
 }
 
 QTEST_MAIN(TestForm1)

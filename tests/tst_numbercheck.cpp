@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace tarnwick;
 
 using tarnwick::testing::RecordingWindow;
@@ -41,7 +43,7 @@ RecordingWindow windowWith(const QString& entryText) {
 class TestNumberCheck : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void callSequence_data();
     void callSequence();
     void eachStepUsesItsOwnRead();
@@ -61,21 +63,28 @@ void TestNumberCheck::callSequence_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("calls");
 
-    const QString warn = "warn:Enter 9 digits whole number";
+    const QString warn = u"warn:Enter 9 digits whole number"_s;
     QTest::newRow("accepted") << "123456782"
-                              << QStringList{"read", "read", "flag",
-                                             "read", "read", "result:The SIN 123456782 is VALID."};
+                              << QStringList{u"read"_s, u"read"_s,
+                                             u"flag"_s, u"read"_s,
+                                             u"read"_s, u"result:The SIN 123456782 is VALID."_s};
     QTest::newRow("accepted but invalid")
-        << "000000000" << QStringList{"read", "read", "flag",
-                                      "read", "read", "result:The SIN 000000000 is INVALID!"};
-    const QStringList rejected{
-        "read", "read", warn, "set entry:", "read", "read", "result:The SIN  is INVALID!"};
+        << "000000000"
+        << QStringList{u"read"_s, u"read"_s, u"flag"_s,
+                       u"read"_s, u"read"_s, u"result:The SIN 000000000 is INVALID!"_s};
+    const QStringList rejected{u"read"_s,
+                               u"read"_s,
+                               warn,
+                               u"set entry:"_s,
+                               u"read"_s,
+                               u"read"_s,
+                               u"result:The SIN  is INVALID!"_s};
     QTest::newRow("too short") << "12345678" << rejected;
     QTest::newRow("empty") << "" << rejected;
     QTest::newRow("nine characters, not a number") << "12345678a" << rejected;
     QTest::newRow("too long") << "1234567820" << rejected;
     QTest::newRow("nine units, one a lone surrogate")
-        << "12345678" + QString(QChar(0xD800)) << rejected;
+        << u"12345678"_s + QString(QChar(0xD800)) << rejected;
 }
 
 void TestNumberCheck::callSequence() {
@@ -90,17 +99,18 @@ void TestNumberCheck::callSequence() {
 void TestNumberCheck::eachStepUsesItsOwnRead() {
     // Length from the first read, the number test from the second, the value
     // from the third, the shown text from the fourth.
-    RecordingWindow window = windowWith("");
+    RecordingWindow window = windowWith(u""_s);
     window.scriptedReads = {u"123456789", u"12345678x", u"123456782", u"shown"};
     RunCheck(window);
-    QCOMPARE(callsOf(window),
-             (QStringList{"read", "read", "warn:Enter 9 digits whole number", "set entry:", "read",
-                          "read", "result:The SIN shown is VALID."}));
+    QCOMPARE(
+        callsOf(window),
+        (QStringList{u"read"_s, u"read"_s, u"warn:Enter 9 digits whole number"_s, u"set entry:"_s,
+                     u"read"_s, u"read"_s, u"result:The SIN shown is VALID."_s}));
 
-    RecordingWindow numberTestOnly = windowWith("");
+    RecordingWindow numberTestOnly = windowWith(u""_s);
     numberTestOnly.scriptedReads = {u"12345678", u"123456782", u"123456782", u"123456782"};
     RunCheck(numberTestOnly);
-    QVERIFY(callsOf(numberTestOnly).contains("warn:Enter 9 digits whole number"));
+    QVERIFY(callsOf(numberTestOnly).contains(u"warn:Enter 9 digits whole number"_s));
 }
 
 void TestNumberCheck::sentence_data() {
@@ -145,16 +155,16 @@ void TestNumberCheck::sentence() {
     RecordingWindow window = windowWith(entry);
     RunCheck(window);
     QCOMPARE(resultLineOf(window), resultLine);
-    QCOMPARE(callsOf(window).filter("result:").size(), 1);
-    QCOMPARE(callsOf(window).last().startsWith("result:"), true);
+    QCOMPARE(callsOf(window).filter(u"result:"_s).size(), 1);
+    QCOMPARE(callsOf(window).last().startsWith(u"result:"_s), true);
 }
 
 void TestNumberCheck::repeatedCheckReplacesTheLine() {
-    RecordingWindow window = windowWith("123456789");
+    RecordingWindow window = windowWith(u"123456789"_s);
     RunCheck(window);
     RunCheck(window);
-    QCOMPARE(resultLineOf(window), "The SIN 123456789 is INVALID!");
-    QCOMPARE(callsOf(window).filter("flag").size(), 2);
+    QCOMPARE(resultLineOf(window), u"The SIN 123456789 is INVALID!"_s);
+    QCOMPARE(callsOf(window).filter(u"flag"_s).size(), 2);
 }
 
 void TestNumberCheck::sinSum_data() {
@@ -220,9 +230,9 @@ void TestNumberCheck::agreesWithStringLuhn() {
             text[i] = static_cast<char>('0' + digit(random));
             units[i] = static_cast<char16_t>(text[i]);
         }
-        const bool ours = SinVerdict(SinSum(LeadingValue(units))) == Verdict::Valid;
+        const bool ours = SinVerdict(SinSum(leadingValue(units))) == Verdict::Valid;
         if (ours != stringLuhnValid<char>(text))
-            QFAIL(qPrintable("disagree on " + QString::fromStdString(text)));
+            QFAIL(qPrintable(u"disagree on "_s + QString::fromStdString(text)));
         valid += ours;
     }
     // About one number in ten has the right check digit.

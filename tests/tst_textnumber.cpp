@@ -5,13 +5,15 @@
 #include <cmath>
 #include <limits>
 
-using tarnwick::IsNumeric;
-using tarnwick::LeadingValue;
+using namespace Qt::StringLiterals;
+
+using tarnwick::isNumeric;
+using tarnwick::leadingValue;
 
 class TestTextNumber : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void rules_data();
     void rules();
 };
@@ -50,8 +52,8 @@ void TestTextNumber::rules_data() {
     QTest::newRow("overflow by digits") << QString(400, u'9') << true << inf;
     QTest::newRow("underflow") << "1e-999" << true << 0.0;
     QTest::newRow("underflow despite positive exponent")
-        << "0." + QString(400, u'0') + "1e5" << true << 0.0;
-    QTest::newRow("exponent past any integer") << "1e" + QString(40, u'9') << true << inf;
+        << u"0."_s + QString(400, u'0') + u"1e5"_s << true << 0.0;
+    QTest::newRow("exponent past any integer") << u"1e"_s + QString(40, u'9') << true << inf;
     QTest::newRow("nan") << "nan" << false << 0.0;
     QTest::newRow("inf") << "inf" << false << 0.0;
     QTest::newRow("hex prefix") << "0x1234567" << false << 0.0;
@@ -59,8 +61,8 @@ void TestTextNumber::rules_data() {
     QTest::newRow("currency sign") << "$123" << false << 0.0;
     QTest::newRow("full-width digits") << QString::fromUtf8("１２３") << false << 0.0;
     QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٣٤٥") << false << 0.0;
-    QTest::newRow("lone surrogate first") << QString(QChar(0xD800)) + "12" << false << 0.0;
-    QTest::newRow("lone surrogate last") << "12" + QString(QChar(0xDC00)) << false << 12.0;
+    QTest::newRow("lone surrogate first") << QString(QChar(0xD800)) + u"12"_s << false << 0.0;
+    QTest::newRow("lone surrogate last") << u"12"_s + QString(QChar(0xDC00)) << false << 12.0;
     QTest::newRow("NUL inside") << QString::fromUtf16(u"12\0"
                                                       u"34",
                                                       5)
@@ -73,8 +75,8 @@ void TestTextNumber::rules() {
     QFETCH(double, value);
 
     const std::u16string units = text.toStdU16String();
-    QCOMPARE(IsNumeric(units), numeric);
-    const double converted = LeadingValue(units);
+    QCOMPARE(isNumeric(units), numeric);
+    const double converted = leadingValue(units);
     // Exact, sign of infinity included: these are the digits of a SIN.
     QVERIFY2(converted == value, qPrintable(QString::number(converted, 'g', 17)));
 }

@@ -32,8 +32,16 @@ build_preset() {
     cmake --build --preset "$preset"
 }
 
-# clang with its sanitizer and libFuzzer runtimes, for the sanitizer build.
-TARNWICK_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+# clang, for the sanitizer build; its sanitizer and libFuzzer runtimes come
+# in a package named after clang's major version (ensure_sanitizer_runtime).
+TARNWICK_SANITIZE_PACKAGES=(clang)
+
+# Installs clang's sanitizer runtime for the clang that is installed.
+ensure_sanitizer_runtime() {
+    local major
+    major=$(clang -dumpversion | cut -d. -f1)
+    ensure_packages "libclang-rt-$major-dev"
+}
 
 # Building the Debian package and checking it like a distribution would.
 TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64)

@@ -44,8 +44,8 @@ Tally checkRange(std::uint64_t first, std::uint64_t last, std::uint64_t stride) 
         for (std::size_t i = text.size(); i-- > 0; rest /= 10)
             text[i] = static_cast<char16_t>(u'0' + rest % 10);
 
-        const bool ours = tarnwick::IsNumeric(text) &&
-                          tarnwick::SinVerdict(tarnwick::SinSum(tarnwick::LeadingValue(text))) ==
+        const bool ours = tarnwick::isNumeric(text) &&
+                          tarnwick::SinVerdict(tarnwick::SinSum(tarnwick::leadingValue(text))) ==
                               tarnwick::Verdict::Valid;
         const bool reference = tarnwick::testing::stringLuhnValid<char16_t>(text);
         if (ours != reference && ++tally.mismatches <= 10)
@@ -88,7 +88,8 @@ int main(int argc, char* argv[]) {
     const bool interactive = total >= 100'000'000;
     while (interactive && progress.load() < total) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        std::fprintf(stderr, "\r%5.1f%% of %llu texts", 100.0 * progress.load() / total,
+        std::fprintf(stderr, "\r%5.1f%% of %llu texts",
+                     100.0 * static_cast<double>(progress.load()) / static_cast<double>(total),
                      static_cast<unsigned long long>(total));
     }
     for (auto& worker : workers)

@@ -60,7 +60,7 @@ void checkCommand(const std::u16string& entry) {
     RecordingWindow window(entry);
     RunCheck(window);
     const auto& calls = window.calls;
-    const bool accepted = entry.size() == kEntryLength && IsNumeric(entry);
+    const bool accepted = entry.size() == kEntryLength && isNumeric(entry);
 
     require(calls.size() == (accepted ? 6u : 7u), "call count");
     require(calls[0] == u"read" && calls[1] == u"read", "two reads first");
@@ -92,20 +92,22 @@ void checkCommand(const std::u16string& entry) {
 }
 
 void checkTextNumber(const std::u16string& text) {
-    const double value = LeadingValue(text);
+    const double value = leadingValue(text);
     require(!std::isnan(value), "conversion never gives NaN");
     const int sum = SinSum(value);
-    require(sum >= 0 && sum <= 8 * 9 + 21, "sum within what nine digits can give");
+    // Eight digits of at most 9 each, doubled and folded or not, and a top
+    // digit that keeps all above the eighth place: at most 21 below 2^31.
+    require(sum >= 0 && sum <= 8 * 9 + 21, "sum within what the digit split can give");
 
-    if (IsNumeric(text)) {
-        require(IsNumeric(u" " + text + u"\t"), "blanks around a number keep it one");
-        require(LeadingValue(text + u" x") == value, "only the leading number counts");
+    if (isNumeric(text)) {
+        require(isNumeric(u" " + text + u"\t"), "blanks around a number keep it one");
+        require(leadingValue(text + u" x") == value, "only the leading number counts");
     }
     if (isAsciiDigits(text) && text.size() <= 15) {
         double exact = 0;
         for (char16_t unit : text)
             exact = exact * 10 + (unit - u'0');
-        require(IsNumeric(text) && value == exact, "digits convert exactly");
+        require(isNumeric(text) && value == exact, "digits convert exactly");
     }
 }
 

@@ -37,8 +37,8 @@ desktop_files)
     ;;
 runs)
     dpkg-deb -x "$deb" "$scratch"
-    # Its own session bus, so that nothing of the program's outlives the check.
-    xvfb-run -a dbus-run-session -- bash -c '
+    # A session of its own, so that nothing of the program's outlives the check.
+    "$(dirname "$0")/../../tools/x-session" bash -c '
         "$1" & app=$!
         found=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tarnwick$")
         kill "$app"

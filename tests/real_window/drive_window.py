@@ -1,14 +1,23 @@
 """Drives the real Tarnwick window through the X server, as a person would,
-and reads what it shows through AT-SPI, as a screen reader would."""
+and reads what it shows through AT-SPI, as a screen reader would.
+    tools/x-session drive_window.py PROGRAM"""
 
+import shutil
 import subprocess
 import sys
 import time
 
-import gi
+try:
+    import gi
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+except (ImportError, ValueError) as missing:
+    sys.exit(f"FAIL cannot read the window over AT-SPI ({missing}): install the packages "
+             "python3-gi and gir1.2-atspi-2.0 (./test does)")
+for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip")):
+    if not shutil.which(tool):
+        sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
 
 TIMEOUT = 20.0
 failures = []
@@ -70,7 +79,16 @@ def text_of(accessible):
     return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
 
 
-def main():
+def main(program):
+    app = subprocess.Popen([program])
+    try:
+        return drive()
+    finally:
+        app.terminate()
+        app.wait()
+
+
+def drive():
     window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
     expect("window title", window.get_name(), "Tarnwick")
     controls = [c for c in descendants(window)]
@@ -79,24 +97,26 @@ def main():
     entries = by_role("text")
     buttons = {b.get_name(): b for b in by_role("push button")}
     labels = by_role("label")
+    notifications = by_role("notification")
     expect("one entry box", len(entries), 1)
     entry = entries[0]
     expect("entry box named by its prompt", entry.get_name(), "Enter 9 digits SIN")
     expect("buttons", sorted(buttons), ["Check", "Clear"])
-    # Creation order: the result line is the first label.
-    result_line = labels[0]
-    expect("labels", [label.get_name() for label in labels[1:]],
+    expect("labels", [label.get_name() for label in labels],
            ["Enter 9 digits SIN", "https://tarnwick.example/", "1.01"])
+    # The result line presents itself as a notification, which screen readers
+    # speak when it is shown.
+    expect("one result line", len(notifications), 1)
+    result_line = notifications[0]
 
-    announced = []
+    shown = []
 
-    def on_change(event):
-        announced.append((event.type, event.source.get_name(),
-                          event.source.get_description()))
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.get_role_name() == "notification":
+            shown.append(event.source.get_name())
 
-    listener = Atspi.EventListener.new(on_change)
-    listener.register("object:property-change:accessible-name")
-    listener.register("object:property-change:accessible-description")
+    listener = Atspi.EventListener.new(on_showing)
+    listener.register("object:state-changed:showing")
 
     window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
     xdotool("windowactivate", window_id)
@@ -132,12 +152,9 @@ def main():
     sentence = "The SIN 123456782 is VALID."
     wait_for("the verdict", lambda: result_line.get_name() == sentence)
     expect("result line", result_line.get_name(), sentence)
-    pump(0.3)
-    expect("verdict reported as a name change of the result line",
-           ("object:property-change:accessible-name", sentence, "") in announced, True)
-    expect("verdict reported as the description of the focused Check button",
-           ("object:property-change:accessible-description", "Check", sentence) in announced,
-           True)
+    wait_for("the verdict shown to screen readers", lambda: sentence in shown)
+    expect("verdict shown to screen readers once", shown, [sentence])
+    expect("no verdict kept on the Check button", buttons["Check"].get_description(), "")
 
     # Clear, then Check on the empty entry: the warning box.
     extents = buttons["Clear"].get_extents(Atspi.CoordType.SCREEN)
@@ -164,4 +181,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1]))

@@ -15,7 +15,7 @@ public:
     explicit RecordingWindow(EntryText entryText = {})
         : entry(std::move(entryText)) {}
 
-    std::u16string_view ReadEntryText() override {
+    EntryText ReadEntryText() override {
         calls.push_back(u"read");
         if (scriptedReads.empty()) {
             lastRead = entry;
@@ -42,7 +42,7 @@ public:
     std::deque<EntryText> scriptedReads;
     std::vector<std::u16string> calls;
     EntryText lastRead;
-    EntryText resultLine;
+    std::u16string resultLine;
 };
 
 } // namespace tarnwick::testing

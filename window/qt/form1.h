@@ -4,12 +4,15 @@
 
 #include <QWidget>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tarnwick {
+
+class ResultLine;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -22,25 +25,30 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class BoundCheckWindow;
 
     void formLoad();
-    bool text1KeyPress(const QKeyEvent& event); // true when the key is swallowed
+    void layOut();
+    void applyColours();
+    bool text1KeyPress(const QKeyEvent& event);            // true when the key is swallowed
+    bool text1InputMethod(const QInputMethodEvent& event); // true when replaced
     void command1Click();
     void command2Click();
-    void setResultLine(const QString& sentence);
 
     QLineEdit* Text1;
-    QLabel* Label1;
+    ResultLine* Label1;
     QLabel* Label2;
     QPushButton* Command1;
     QPushButton* Command2;
     QLabel* Label3;
     QLabel* Label4;
     bool loaded_ = false;
+    int layoutDpi_ = 0;
 };
 
 } // namespace tarnwick

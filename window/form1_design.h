@@ -1,0 +1,82 @@
+// How the main window looks, in every edition: where each control stands, in
+// twips (1/1440 inch) from the top-left corner of the client area, its font,
+// the window's fixed texts and its colours. No toolkit here: each edition's
+// binding turns these into its own controls.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarnwick::form1 {
+
+inline constexpr int kTwipsPerInch = 1440;
+
+// Point-sized fonts grow with the surface's logical DPI; converting twips with
+// the same DPI keeps the geometry in step with them. 15 twips a pixel at 96.
+constexpr int twipsToPixels(int twips, int dotsPerInch) {
+    return (twips * dotsPerInch + kTwipsPerInch / 2) / kTwipsPerInch;
+}
+
+enum class Font { ToolkitDefault, Regular15, Regular18, Bold15 };
+
+constexpr int pointSize(Font font) {
+    return font == Font::Regular18 ? 18 : 15;
+}
+constexpr bool isBold(Font font) {
+    return font == Font::Bold15;
+}
+
+enum class Kind { TextBox, Label, Button };
+
+// One control's row of the geometry table. The kind is part of the type, so a
+// control can only be made from a row of its own kind, and each control takes
+// its row by name, never by looking it up.
+template <Kind kind> struct ControlRow {
+    std::string_view name;
+    int left;
+    int top;
+    int width;
+    int height;
+    Font font;
+};
+
+inline constexpr ControlRow<Kind::TextBox> Text1{"Text1", 840, 960, 2295, 615, Font::Regular15};
+inline constexpr ControlRow<Kind::Label> Label1{"Label1", 960, 3120, 90, 435, Font::Regular18};
+inline constexpr ControlRow<Kind::Label> Label2{"Label2", 840, 240, 2250, 375, Font::Regular15};
+inline constexpr ControlRow<Kind::Button> Command1{"Command1", 3480, 960, 1695, 615, Font::Bold15};
+inline constexpr ControlRow<Kind::Button> Command2{"Command2", 3480, 1800, 1695, 615, Font::Bold15};
+inline constexpr ControlRow<Kind::Label> Label3{"Label3", 2400, 3960,
+                                                1095,     195,  Font::ToolkitDefault};
+inline constexpr ControlRow<Kind::Label> Label4{"Label4", 5760, 4200,
+                                                615,      255,  Font::ToolkitDefault};
+
+inline constexpr int kClientWidth = 6330;
+inline constexpr int kClientHeight = 4500;
+
+inline constexpr std::u16string_view kFormCaption = u"Tarnwick";
+inline constexpr std::u16string_view kPromptText = u"Enter 9 digits SIN";
+inline constexpr std::u16string_view kCheckCaption = u"Check";
+inline constexpr std::u16string_view kClearCaption = u"Clear";
+// The window's own version label: it has always read one step ahead of the
+// file and package version, which CMake keeps.
+inline constexpr std::u16string_view kVersionText = u"1.01";
+
+// The face the layout was drawn for; each edition names its stand-ins.
+inline constexpr std::u16string_view kFontFace = u"MS Sans Serif";
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+inline constexpr Rgb kFormBackground{217, 253, 208};
+inline constexpr Rgb kEntryBackground{255, 255, 255};
+// Carried by Command1; a standard push button shows neither.
+inline constexpr Rgb kCheckButtonBackground{204, 251, 251};
+inline constexpr Rgb kCheckButtonMask{204, 251, 251};
+
+// The Check-button flag's value, -1 being true; nothing reads it back.
+inline constexpr int kCheckButtonFlagSet = -1;
+
+} // namespace tarnwick::form1

@@ -1,0 +1,327 @@
+#include "form1.h"
+
+#include "build_settings.h"
+#include "contrast.h"
+#include "form1_design.h"
+#include "result_line.h"
+#include "sin_check.h"
+#include "typed_character.h"
+#include "whole_character_validator.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tarnwick {
+namespace {
+
+using form1::ControlRow;
+using form1::Kind;
+
+QString fromUnits(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLatin1String nameOf(std::string_view name) {
+    return QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+constexpr QColor toQColor(form1::Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+form1::Rgb toRgb(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return {static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+            static_cast<std::uint8_t>(rgb.blue())};
+}
+
+QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
+    if (kind == form1::Font::ToolkitDefault)
+        return toolkitDefault;
+    QFont font;
+    // MS Sans Serif is rare off Windows; Liberation Sans and Arimo share
+    // Arial's widths, which the layout was drawn for.
+    font.setFamilies({fromUnits(form1::kFontFace), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(form1::pointSize(kind));
+    font.setBold(form1::isBold(kind));
+    return font;
+}
+
+template <Kind kind> void place(QWidget& control, const ControlRow<kind>& row, int dpi) {
+    using form1::twipsToPixels;
+    control.setGeometry(twipsToPixels(row.left, dpi), twipsToPixels(row.top, dpi),
+                        twipsToPixels(row.width, dpi), twipsToPixels(row.height, dpi));
+    if (row.font != form1::Font::ToolkitDefault)
+        control.setFont(fontFor(row.font, control.font()));
+}
+
+template <typename Control, Kind kind>
+Control* makeControl(QWidget* form, const ControlRow<kind>& row) {
+    auto* control = new Control(form);
+    control->setObjectName(nameOf(row.name));
+    return control;
+}
+
+// Captions are never markup, whatever an entry may hold.
+QLabel* makeFixedSizeLabel(QWidget* form, const ControlRow<Kind::Label>& row,
+                           const QString& caption) {
+    auto* label = makeControl<QLabel>(form, row);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    return label;
+}
+
+// Sizes itself to its one-line caption, left and top fixed (see layOut).
+QLabel* makeAutoSizingLabel(QWidget* form, const ControlRow<Kind::Label>& row,
+                            const QString& caption) {
+    auto* label = makeFixedSizeLabel(form, row, caption);
+    label->setWordWrap(false);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* form, const ControlRow<Kind::Button>& row,
+                        std::u16string_view caption) {
+    auto* button = makeControl<QPushButton>(form, row);
+    button->setText(fromUnits(caption));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// Qt's own light palette: what the window's fixed light backgrounds were
+// meant to carry.
+const QPalette& lightPalette() {
+    static const QPalette light(QColor(239, 239, 239));
+    return light;
+}
+
+// The scheme's colour where it reads on the background, else the light
+// palette's.
+QColor readableText(const QColor& scheme, QPalette::ColorRole role, form1::Rgb background) {
+    if (form1::readsOn(toRgb(scheme), background))
+        return scheme;
+    return lightPalette().color(role);
+}
+
+// The selection keeps the scheme's highlight; its text, where the scheme's does
+// not read on it, becomes the light palette's text or highlighted text,
+// whichever reads better.
+QColor readableSelectionText(const QColor& scheme, form1::Rgb highlight) {
+    if (form1::readsOn(toRgb(scheme), highlight))
+        return scheme;
+    const QColor dark = lightPalette().color(QPalette::Text);
+    const QColor light = lightPalette().color(QPalette::HighlightedText);
+    return form1::contrastRatio(toRgb(dark), highlight) >=
+                   form1::contrastRatio(toRgb(light), highlight)
+               ? dark
+               : light;
+}
+
+} // namespace
+
+class Form1::BoundCheckWindow : public CheckWindow {
+public:
+    explicit BoundCheckWindow(Form1& form)
+        : form_(form) {}
+
+    EntryText ReadEntryText() override { return form_.Text1->text().toStdU16String(); }
+    void SetEntryText(std::u16string_view text) override { form_.Text1->setText(fromUnits(text)); }
+    void ShowWarning(std::u16string_view text) override {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kProductName), fromUnits(text),
+                        QMessageBox::Ok, &form_);
+        // Some styles put an icon on dialog buttons too.
+        box.button(QMessageBox::Ok)->setIcon(QIcon());
+        box.exec();
+    }
+    void SetCheckButtonFlag() override {
+        form_.Command1->setProperty(kCheckButtonFlagProperty, form1::kCheckButtonFlagSet);
+    }
+    void SetResultLine(std::u16string_view text) override {
+        form_.Label1->setSentence(fromUnits(text));
+    }
+
+private:
+    Form1& form_;
+};
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(fromUnits(form1::kFormCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnwick.png")));
+    setAutoFillBackground(true);
+
+    Text1 = makeControl<QLineEdit>(this, form1::Text1);
+    Text1->setValidator(new WholeCharacterValidator(Text1));
+    Text1->installEventFilter(this);
+
+    Label1 = makeControl<ResultLine>(this, form1::Label1);
+    Label2 = makeAutoSizingLabel(this, form1::Label2, fromUnits(form1::kPromptText));
+    Label2->setBuddy(Text1); // also names the entry box for screen readers
+    Command1 = makeButton(this, form1::Command1, form1::kCheckCaption);
+    Command1->setProperty("backColor", toQColor(form1::kCheckButtonBackground));
+    Command1->setProperty("maskColor", toQColor(form1::kCheckButtonMask));
+    Command1->setProperty(kCheckButtonFlagProperty, 0);
+    Command2 = makeButton(this, form1::Command2, form1::kClearCaption);
+    Label3 = makeAutoSizingLabel(this, form1::Label3, QString::fromUtf8(kMakerWebAddress));
+    Label3->setAlignment(Qt::AlignCenter);
+    Label4 = makeFixedSizeLabel(this, form1::Label4, fromUnits(form1::kVersionText));
+
+    layOut();
+    applyColours();
+
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+    Text1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
+}
+
+// Puts every control where its row says, at the window's logical DPI, which
+// is also the DPI its point-sized fonts are drawn at.
+void Form1::layOut() {
+    const int dpi = logicalDpiY();
+    if (dpi == layoutDpi_)
+        return;
+    layoutDpi_ = dpi;
+    setFixedSize(form1::twipsToPixels(form1::kClientWidth, dpi),
+                 form1::twipsToPixels(form1::kClientHeight, dpi));
+    place(*Text1, form1::Text1, dpi);
+    place(*Label1, form1::Label1, dpi);
+    place(*Label2, form1::Label2, dpi);
+    place(*Command1, form1::Command1, dpi);
+    place(*Command2, form1::Command2, dpi);
+    place(*Label3, form1::Label3, dpi);
+    place(*Label4, form1::Label4, dpi);
+    for (QLabel* autoSizing : {static_cast<QLabel*>(Label1), Label2, Label3})
+        if (!autoSizing->text().isEmpty())
+            autoSizing->adjustSize();
+}
+
+// The window fixes its own light backgrounds; a dark colour scheme's light
+// text would vanish on them. Each text keeps the scheme's colour where that
+// reads, and takes the light palette's where it does not. The buttons and the
+// warning box are left to the scheme.
+void Form1::applyColours() {
+    const QPalette scheme = QApplication::palette(this);
+    QPalette formPalette;
+    formPalette.setColor(QPalette::Window, toQColor(form1::kFormBackground));
+    formPalette.setColor(QPalette::WindowText,
+                         readableText(scheme.color(QPalette::WindowText), QPalette::WindowText,
+                                      form1::kFormBackground));
+    setPalette(formPalette);
+
+    QPalette entryPalette;
+    entryPalette.setColor(QPalette::Base, toQColor(form1::kEntryBackground));
+    entryPalette.setColor(QPalette::Text, readableText(scheme.color(QPalette::Text), QPalette::Text,
+                                                       form1::kEntryBackground));
+    entryPalette.setColor(QPalette::HighlightedText,
+                          readableSelectionText(scheme.color(QPalette::HighlightedText),
+                                                toRgb(scheme.color(QPalette::Highlight))));
+    Text1->setPalette(entryPalette);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        formLoad();
+        layOut();
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+    QWidget::changeEvent(event);
+}
+
+bool Form1::event(QEvent* event) {
+    // A screen of another DPI, or a new font DPI.
+    if (event->type() == QEvent::ScreenChangeInternal ||
+        event->type() == QEvent::ApplicationFontChange)
+        layOut();
+    return QWidget::event(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::KeyPress)
+        return text1KeyPress(*static_cast<QKeyEvent*>(event));
+    if (watched == Text1 && event->type() == QEvent::InputMethod)
+        return text1InputMethod(*static_cast<QInputMethodEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::formLoad() {
+    Text1->setMaxLength(static_cast<int>(kEntryLength));
+}
+
+bool Form1::text1KeyPress(const QKeyEvent& event) {
+    const std::optional<std::int16_t> typed = typedCharacterCode(event);
+    if (!typed)
+        return false;
+    std::int16_t keyCode = *typed;
+    FilterKey(keyCode);
+    if (keyCode == 0)
+        return true;
+    // Ctrl+H types a backspace too, but the box takes only the Backspace key
+    // for one.
+    if (keyCode == kBackspaceCode && event.key() != Qt::Key_Backspace) {
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier,
+                            QStringLiteral("\b"));
+        QCoreApplication::sendEvent(Text1, &backspace);
+        return true;
+    }
+    return false;
+}
+
+// Dead keys, Compose and input methods deliver what they type as a commit
+// string rather than a key press. Each character of it goes through the entry
+// filter as if typed one by one.
+bool Form1::text1InputMethod(const QInputMethodEvent& event) {
+    QString kept;
+    bool changed = false;
+    for (const QChar unit : event.commitString()) {
+        std::int16_t keyCode = static_cast<std::int16_t>(unit.unicode());
+        FilterKey(keyCode);
+        // A backspace or carriage return in a commit adds nothing to the box.
+        if (keyCode == 0 || keyCode == kBackspaceCode || keyCode == kCarriageReturnCode)
+            changed = true;
+        else
+            kept.append(unit);
+    }
+    if (!changed)
+        return false;
+    QInputMethodEvent filtered(event.preeditString(), event.attributes());
+    filtered.setCommitString(kept, event.replacementStart(), event.replacementLength());
+    QCoreApplication::sendEvent(Text1, &filtered);
+    return true;
+}
+
+void Form1::command1Click() {
+    BoundCheckWindow window(*this);
+    RunCheck(window);
+}
+
+void Form1::command2Click() {
+    Text1->setText(QString());
+    Label1->setSentence(QString());
+}
+
+} // namespace tarnwick
