@@ -140,8 +140,10 @@ void TestNumberCheck::sentence_data() {
                               << "The SIN -12345678 is INVALID!";
     QTest::newRow("fraction") << "1234567.5"
                               << "The SIN 1234567.5 is INVALID!";
-    QTest::newRow("past 32 bits") << "3e9999999"
-                                  << "The SIN 3e9999999 is INVALID!";
+    QTest::newRow("infinite") << "3e9999999"
+                              << "The SIN 3e9999999 is INVALID!";
+    QTest::newRow("past 32 bits") << "3000000e3"
+                                  << "The SIN 3000000e3 is INVALID!";
     QTest::newRow("whole, with a point") << "12345674."
                                          << "The SIN 12345674. is VALID.";
     QTest::newRow("whole, from an exponent") << "1234567e2"

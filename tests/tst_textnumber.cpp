@@ -2,7 +2,9 @@
 
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +18,8 @@ class TestTextNumber : public QObject {
 private Q_SLOTS:
     void rules_data();
     void rules();
+    void localeDecimalPoint_data();
+    void localeDecimalPoint();
 };
 
 void TestTextNumber::rules_data() {
@@ -79,6 +83,35 @@ void TestTextNumber::rules() {
     const double converted = leadingValue(units);
     // Exact, sign of infinity included: these are the digits of a SIN.
     QVERIFY2(converted == value, qPrintable(QString::number(converted, 'g', 17)));
+}
+
+void TestTextNumber::localeDecimalPoint_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("point") << "1234567.5" << true << 1234567.5;
+    QTest::newRow("comma") << "1234567,5" << false << 1234567.0;
+    QTest::newRow("exponent") << "12345.5e2" << true << 1234550.0;
+}
+
+// A C locale whose decimal point is a comma (QApplication takes LC_NUMERIC
+// from the environment) changes nothing: the point is always the point.
+void TestTextNumber::localeDecimalPoint() {
+    QFETCH(QString, text);
+    QFETCH(bool, numeric);
+    QFETCH(double, value);
+
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    QVERIFY2(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"),
+             "no de_DE.UTF-8 locale: the test set-up makes one under LOCPATH");
+    QCOMPARE(std::localeconv()->decimal_point, ",");
+    const std::u16string units = text.toStdU16String();
+    const bool isNumber = isNumeric(units);
+    const double converted = leadingValue(units);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    QCOMPARE(isNumber, numeric);
+    QCOMPARE(converted, value);
 }
 
 QTEST_APPLESS_MAIN(TestTextNumber)

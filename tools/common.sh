@@ -7,7 +7,8 @@ TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-lib
 # What the tests need besides: a real X server with a window manager, the
 # accessibility bus and its Python bindings, and the desktop files' validators.
 TARNWICK_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus at-spi2-core python3-gi
-    gir1.2-atspi-2.0 desktop-file-utils appstream clang-format)
+    gir1.2-atspi-2.0 desktop-file-utils appstream clang-format locales qt6ct
+    qt6-gtk-platformtheme)
 
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {
@@ -44,4 +45,4 @@ ensure_sanitizer_runtime() {
 }
 
 # Building the Debian package and checking it like a distribution would.
-TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64)
+TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64 diffoscope-minimal)

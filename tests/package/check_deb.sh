@@ -10,8 +10,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 case $aspect in
 lintian)
-    # Errors fail; warnings are printed for the record.
-    lintian --fail-on error --info "$deb"
+    # Errors and warnings fail; notes are printed for the record.
+    lintian --fail-on error,warning --info "$deb"
     ;;
 contents)
     hicolor=./usr/share/icons/hicolor
@@ -20,8 +20,10 @@ contents)
         "./usr/share/metainfo/$app_id.metainfo.xml"
         ./usr/share/doc/tarnwick/changelog.gz
         ./usr/share/doc/tarnwick/copyright
+        ./usr/share/man/man1/tarnwick.1.gz
         "$hicolor/scalable/apps/$app_id.svg")
-    for size in 16 24 32 48 64 128 256; do
+    read -r -a sizes <"$(dirname "$0")/../../data/icon-sizes"
+    for size in "${sizes[@]}"; do
         expected+=("$hicolor/${size}x${size}/apps/$app_id.png")
     done
     actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)

@@ -1,7 +1,8 @@
-// The floor for start-up: a bare Qt Widgets window of the same client size
-// and background as Tarnwick's, centred the same way, and nothing else.
-// Built a second time with WITH_TEXT, it also shows a label, an entry box and
-// a button in the default font: the floor for a window that shows any text.
+// The windows that Tarnwick's start-up is measured against. Built plain, it
+// is the floor: a bare Qt Widgets window of the same client size and
+// background as Tarnwick's, centred the same way, and nothing else. Built
+// with WITH_TEXT, it also shows a label, an entry box and a button in the
+// default font: the floor for a window that shows any text.
 #include <QApplication>
 #include <QPalette>
 #include <QScreen>
