@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void characterCodes();
     void typing_data();
     void typing();
+    void inputMethodCommit_data();
+    void inputMethodCommit();
     void paste_data();
     void paste();
     void hostilePaste_data();
@@ -355,6 +358,53 @@ void TestForm1::typing() {
     entry()->end(false);
     QTest::keyClicks(entry(), u"7"_s);
     QCOMPARE(entry()->text(), (entryText + u"7"_s).left(9));
+}
+
+void TestForm1::inputMethodCommit_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("dead key and digit: superscript one") << "12"
+                                                         << "\u00B9"
+                                                         << "12";
+    QTest::newRow("dead key and space: circumflex") << ""
+                                                    << "^"
+                                                    << "";
+    QTest::newRow("dead diaeresis and e") << "1"
+                                          << "\u00EB"
+                                          << "1";
+    QTest::newRow("Compose 1 2: one half") << ""
+                                           << "\u00BD"
+                                           << "";
+    QTest::newRow("digits from an input method") << "1"
+                                                 << "234"
+                                                 << "1234";
+    QTest::newRow("digits and others mixed") << ""
+                                             << "1a\u00B22-3"
+                                             << "123";
+    QTest::newRow("full-width digits") << ""
+                                       << "\uFF11\uFF12"
+                                       << "";
+    QTest::newRow("backspace and return add nothing") << "12"
+                                                      << "\b3\r"
+                                                      << "123";
+    QTest::newRow("past the limit") << "1234567"
+                                    << "890"
+                                    << "123456789";
+}
+
+void TestForm1::inputMethodCommit() {
+    QFETCH(QString, before);
+    QFETCH(QString, committed);
+    QFETCH(QString, after);
+
+    entry()->setText(before);
+    entry()->end(false);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(entry(), &commit);
+    QCOMPARE(entry()->text(), after);
 }
 
 void TestForm1::paste_data() {

@@ -2,102 +2,26 @@
 and reads what it shows through AT-SPI, as a screen reader would.
     tools/x-session drive_window.py PROGRAM"""
 
-import shutil
 import subprocess
 import sys
-import time
 
-try:
-    import gi
-
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib
-except (ImportError, ValueError) as missing:
-    sys.exit(f"FAIL cannot read the window over AT-SPI ({missing}): install the packages "
-             "python3-gi and gir1.2-atspi-2.0 (./test does)")
-for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip")):
-    if not shutil.which(tool):
-        sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
-
-TIMEOUT = 20.0
-failures = []
-
-
-def expect(what, actual, expected):
-    if actual != expected:
-        failures.append(f"{what}: got {actual!r}, expected {expected!r}")
-        print(f"FAIL {what}: got {actual!r}, expected {expected!r}")
-    else:
-        print(f"ok   {what}")
-
-
-def wait_for(what, probe):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        pump(0.05)
-    sys.exit(f"FAIL timed out waiting for {what}")
-
-
-def pump(seconds):
-    """Lets AT-SPI events arrive while waiting."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
-                          text=True).stdout.strip()
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def descendants(node):
-    for child in children(node):
-        yield child
-        yield from descendants(child)
-
-
-def find_window(title):
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
-        for window in children(app) if app else []:
-            if window and window.get_name() == title:
-                return window
-    return None
-
-
-def text_of(accessible):
-    return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
+from desktop import (Atspi, activate, by_role, children, click, descendants, expect,
+                     find_window, pump, report, running, text_of, wait_for, xdotool)
 
 
 def main(program):
-    app = subprocess.Popen([program])
-    try:
-        return drive()
-    finally:
-        app.terminate()
-        app.wait()
+    with running(program):
+        drive()
+    return report()
 
 
 def drive():
     window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
     expect("window title", window.get_name(), "Tarnwick")
-    controls = [c for c in descendants(window)]
-    by_role = lambda role: [c for c in controls if c.get_role_name() == role]
-
-    entries = by_role("text")
-    buttons = {b.get_name(): b for b in by_role("push button")}
-    labels = by_role("label")
-    notifications = by_role("notification")
+    entries = by_role(window, "text")
+    buttons = {b.get_name(): b for b in by_role(window, "push button")}
+    labels = by_role(window, "label")
+    notifications = by_role(window, "notification")
     expect("one entry box", len(entries), 1)
     entry = entries[0]
     expect("entry box named by its prompt", entry.get_name(), "Enter 9 digits SIN")
@@ -118,8 +42,7 @@ def drive():
     listener = Atspi.EventListener.new(on_showing)
     listener.register("object:state-changed:showing")
 
-    window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
-    xdotool("windowactivate", window_id)
+    activate("Tarnwick")
     wait_for("focus in the entry box",
              lambda: entry.get_state_set().contains(Atspi.StateType.FOCUSED))
 
@@ -146,9 +69,7 @@ def drive():
     expect("result line after Enter", result_line.get_name(), "")
 
     # A click on Check with the mouse.
-    extents = buttons["Check"].get_extents(Atspi.CoordType.SCREEN)
-    xdotool("mousemove", str(extents.x + extents.width // 2),
-            str(extents.y + extents.height // 2), "click", "1")
+    click(buttons["Check"])
     sentence = "The SIN 123456782 is VALID."
     wait_for("the verdict", lambda: result_line.get_name() == sentence)
     expect("result line", result_line.get_name(), sentence)
@@ -157,9 +78,7 @@ def drive():
     expect("no verdict kept on the Check button", buttons["Check"].get_description(), "")
 
     # Clear, then Check on the empty entry: the warning box.
-    extents = buttons["Clear"].get_extents(Atspi.CoordType.SCREEN)
-    xdotool("mousemove", str(extents.x + extents.width // 2),
-            str(extents.y + extents.height // 2), "click", "1")
+    click(buttons["Clear"])
     wait_for("Clear", lambda: result_line.get_name() == "" and text_of(entry) == "")
     xdotool("key", "shift+Tab", "space")  # from Clear back to Check, and press it
     box = wait_for("the warning box",
@@ -176,8 +95,6 @@ def drive():
              lambda: result_line.get_name() == "The SIN  is INVALID!")
     expect("result line after the warning", result_line.get_name(), "The SIN  is INVALID!")
 
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":

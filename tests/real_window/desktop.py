@@ -1,0 +1,116 @@
+"""What the real-window tests share: reading the window over AT-SPI, as a
+screen reader does, and driving it with xdotool, as a person does."""
+
+import contextlib
+import shutil
+import subprocess
+import sys
+import time
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+except (ImportError, ValueError) as missing:
+    sys.exit(f"FAIL cannot read the window over AT-SPI ({missing}): install the packages "
+             "python3-gi and gir1.2-atspi-2.0 (./test does)")
+for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils")):
+    if not shutil.which(tool):
+        sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
+
+TIMEOUT = 20.0
+failures = []
+
+
+def expect(what, actual, expected):
+    if actual != expected:
+        failures.append(f"{what}: got {actual!r}, expected {expected!r}")
+        print(f"FAIL {what}: got {actual!r}, expected {expected!r}")
+    else:
+        print(f"ok   {what}")
+
+
+def wait_for(what, probe):
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        pump(0.05)
+    sys.exit(f"FAIL timed out waiting for {what}")
+
+
+def pump(seconds):
+    """Lets AT-SPI events arrive while waiting."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def descendants(node):
+    for child in children(node):
+        yield child
+        yield from descendants(child)
+
+
+def find_window(title):
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        for window in children(app) if app else []:
+            if window and window.get_name() == title:
+                return window
+    return None
+
+
+def text_of(accessible):
+    return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
+
+
+def text_of(accessible):
+    return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
+
+
+def by_role(node, role):
+    return [c for c in descendants(node) if c.get_role_name() == role]
+
+
+def click(accessible):
+    """A mouse click in the middle of a control, where AT-SPI says it is."""
+    box = accessible.get_extents(Atspi.CoordType.SCREEN)
+    xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+
+
+def report():
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+@contextlib.contextmanager
+def running(program):
+    """The program, running until the block ends."""
+    app = subprocess.Popen([program])
+    try:
+        yield app
+    finally:
+        app.terminate()
+        app.wait()
+
+
+def activate(title):
+    """Raises the window with the title and gives it the keyboard focus."""
+    window_id = xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$").split()[0]
+    xdotool("windowactivate", "--sync", window_id)
+    return window_id
