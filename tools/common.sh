@@ -2,13 +2,13 @@
 # and configures and builds a CMake preset. Source it; do not run it.
 
 # What building and running the program needs.
-TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fontconfig fonts-liberation2)
+TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fontconfig fonts-liberation2)
 
 # What the tests need besides: a real X server with a window manager, the
 # accessibility bus and its Python bindings, and the desktop files' validators.
 TARNWICK_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus at-spi2-core python3-gi
     gir1.2-atspi-2.0 desktop-file-utils appstream clang-format locales qt6ct
-    qt6-gtk-platformtheme x11-xkb-utils x11-xserver-utils)
+    qt6-gtk-platformtheme x11-xkb-utils x11-xserver-utils sway wtype)
 
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {

@@ -15,9 +15,13 @@ try:
 except (ImportError, ValueError) as missing:
     sys.exit(f"FAIL cannot read the window over AT-SPI ({missing}): install the packages "
              "python3-gi and gir1.2-atspi-2.0 (./test does)")
-for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils")):
-    if not shutil.which(tool):
-        sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
+
+
+def require_tools(*tools):
+    """Stops with the package to install when a tool is missing."""
+    for tool, package in tools:
+        if not shutil.which(tool):
+            sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
 
 TIMEOUT = 20.0
 failures = []

@@ -6,10 +6,11 @@ import subprocess
 import sys
 
 from desktop import (Atspi, activate, by_role, children, click, descendants, expect,
-                     find_window, pump, report, running, text_of, wait_for, xdotool)
+                     find_window, pump, report, require_tools, running, text_of, wait_for, xdotool)
 
 
 def main(program):
+    require_tools(("xdotool", "xdotool"), ("xclip", "xclip"))
     with running(program):
         drive()
     return report()

@@ -6,8 +6,8 @@ alone leaves nothing but digits, and every digit arrives.
 import subprocess
 import sys
 
-from desktop import (Atspi, activate, by_role, expect, find_window, pump, report, running,
-                     text_of, wait_for, xdotool)
+from desktop import (Atspi, activate, by_role, expect, find_window, pump, report,
+                     require_tools, running, text_of, wait_for, xdotool)
 
 # layout (setxkbmap arguments), keys (xdotool keysyms), what the box keeps
 CASES = [
@@ -35,6 +35,8 @@ def numlock_on():
 
 
 def main(program):
+    require_tools(("xdotool", "xdotool"), ("setxkbmap", "x11-xkb-utils"),
+                  ("xset", "x11-xserver-utils"))
     with running(program):
         window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
         entry = by_role(window, "text")[0]
