@@ -8,7 +8,8 @@ TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fontconf
 # accessibility bus and its Python bindings, and the desktop files' validators.
 TARNWICK_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus at-spi2-core python3-gi
     gir1.2-atspi-2.0 desktop-file-utils appstream clang-format locales qt6ct
-    qt6-gtk-platformtheme x11-xkb-utils x11-xserver-utils sway wtype)
+    qt6-gtk-platformtheme x11-xkb-utils x11-xserver-utils sway wtype
+    orca speech-dispatcher)
 
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {

@@ -1,0 +1,183 @@
+"""Uses the real Tarnwick window with the real Orca screen reader, as a blind
+person would, and reads what Orca speaks from its debug log. Speech goes to
+speech-dispatcher's dummy module, in a server of the test's own.
+    tools/x-session screen_reader.py PROGRAM"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop import (Atspi, activate, by_role, click, expect, find_window, report,
+                     require_tools, running, text_of, wait_for, xdotool)
+
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established'")
+SPEECH_WAIT = 10.0
+
+
+class Orca:
+    """Orca with a debug log, and what it has spoken so far."""
+
+    def __init__(self, log):
+        self.log = log
+        self.process = subprocess.Popen(["orca", f"--debug-file={log}"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.heard = 0
+
+    def spoken(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                return [m.group(1) for m in SPOKEN.finditer(log.read())]
+        except FileNotFoundError:
+            return []
+
+    def listen(self, until):
+        """What Orca says from now on, until a phrase that ends in `until`."""
+        deadline = time.monotonic() + SPEECH_WAIT
+        while time.monotonic() < deadline:
+            said = self.spoken()[self.heard:]
+            for i, phrase in enumerate(said):
+                if phrase.strip().endswith(until):
+                    self.heard += i + 1
+                    return said[:i + 1]
+            # Orca writes its log in bursts; a key press makes it write.
+            xdotool("key", "shift")
+            time.sleep(0.2)
+        return self.spoken()[self.heard:]
+
+    def rest(self):
+        """Everything spoken since the last phrase listened for, after a pause."""
+        time.sleep(0.5)
+        xdotool("key", "shift")
+        time.sleep(0.3)
+        said = self.spoken()[self.heard:]
+        self.heard += len(said)
+        return said
+
+    def stop(self):
+        # Orca ignores SIGTERM.
+        self.process.kill()
+        self.process.wait()
+
+
+class SpeechServer:
+    """A speech-dispatcher of the test's own, speaking to its dummy module."""
+
+    def __init__(self, directory):
+        config = os.path.join(directory, "speechd")
+        os.makedirs(config)
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
+                       'AudioOutputMethod "alsa"\n')
+        # The dummy module still opens a sound device: ALSA's null device.
+        with open(os.path.join(directory, ".asoundrc"), "w") as alsa:
+            alsa.write("pcm.!default { type null }\n")
+        # It runs as a daemon: its pid file says which process to stop.
+        subprocess.run(["speech-dispatcher", "--run-daemon", "--timeout", "0",
+                        "--config-dir", config], env=dict(os.environ, HOME=directory),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        home = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher")
+        socket = os.path.join(home, "speechd.sock")
+        wait_for("speech-dispatcher", lambda: os.path.exists(socket))
+        with open(os.path.join(home, "pid", "speech-dispatcher.pid")) as pid:
+            self.pid = int(pid.read().split()[0])
+
+    def stop(self):
+        os.kill(self.pid, signal.SIGTERM)
+
+
+def spoken_once(what, said, sentence):
+    expect(f"{what}: spoken", [p for p in said if sentence in p], [f"notification {sentence}"])
+
+
+def main(program):
+    require_tools(("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
+                  ("xdotool", "xdotool"))
+    # Orca will not start beside another Orca of the same user, and replacing
+    # it would end a person's own screen reader.
+    mine = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          capture_output=True, text=True).stdout.split()
+    if mine:
+        sys.exit(f"FAIL an Orca of this user runs already (pid {', '.join(mine)}): "
+                 "end it, or run this test as another user")
+
+    with tempfile.TemporaryDirectory() as scratch, running(program):
+        server = SpeechServer(scratch)
+        window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
+        entry = by_role(window, "text")[0]
+        buttons = {b.get_name(): b for b in by_role(window, "push button")}
+        result_line = by_role(window, "notification")[0]
+        orca = Orca(os.path.join(scratch, "orca.log"))
+        try:
+            activate("Tarnwick")
+            said = orca.listen("Enter 9 digits SIN text.")
+            expect("the prompt at start", said[-1:], ["Enter 9 digits SIN text."])
+
+            xdotool("type", "--delay", "40", "123456782")
+            wait_for("the digits", lambda: text_of(entry) == "123456782")
+            xdotool("key", "Tab")
+            orca.listen("Check push button.")
+            valid = "The SIN 123456782 is VALID."
+            xdotool("key", "space")
+            said = orca.listen(valid)
+            said += orca.rest()
+            spoken_once("Check by keyboard", said, valid)
+
+            xdotool("key", "space")
+            said = orca.listen(valid)
+            said += orca.rest()
+            spoken_once("the same Check again", said, valid)
+
+            click(buttons["Check"])
+            said = orca.listen(valid)
+            said += orca.rest()
+            spoken_once("Check with the mouse", said, valid)
+
+            buttons["Check"].do_action(0)
+            said = orca.listen(valid)
+            said += orca.rest()
+            spoken_once("Check by the AT-SPI press action", said, valid)
+
+            # A new entry, then back to Check: the old verdict is not said.
+            xdotool("key", "shift+Tab", "End", "shift+Home", "Delete")
+            wait_for("an empty box", lambda: text_of(entry) == "")
+            xdotool("type", "--delay", "40", "123456789")
+            wait_for("the digits", lambda: text_of(entry) == "123456789")
+            xdotool("key", "Tab")
+            said = orca.listen("Check push button.")
+            said += orca.rest()
+            expect("no earlier verdict on coming back to Check",
+                   [p for p in said if "The SIN" in p], [])
+            invalid = "The SIN 123456789 is INVALID!"
+            xdotool("key", "space")
+            said = orca.listen(invalid)
+            said += orca.rest()
+            spoken_once("an invalid number", said, invalid)
+
+            # Clear, then Check on the empty entry: the warning, then after OK
+            # the sentence on the emptied entry.
+            click(buttons["Clear"])
+            wait_for("Clear", lambda: result_line.get_name() == "" and text_of(entry) == "")
+            orca.rest()
+            buttons["Check"].do_action(0)
+            said = orca.listen("OK push button.")
+            expect("the warning", [p for p in said if p in
+                                   ("alert Tarnwick.", "Enter 9 digits whole number.",
+                                    "OK push button.")],
+                   ["alert Tarnwick.", "Enter 9 digits whole number.", "OK push button."])
+            xdotool("key", "Return")
+            emptied = "The SIN  is INVALID!"
+            said = orca.listen(emptied)
+            said += orca.rest()
+            spoken_once("the sentence after OK", said, emptied)
+        finally:
+            orca.stop()
+            server.stop()
+    return report()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
