@@ -67,7 +67,7 @@ Run runOnce(Display* display, const char* program) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return {ms, usage.ru_maxrss / 1024.0};
+    return {ms, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> values) {

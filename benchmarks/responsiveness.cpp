@@ -35,7 +35,7 @@ protected:
 
 double medianMicroseconds(std::vector<qint64> nanoseconds) {
     std::sort(nanoseconds.begin(), nanoseconds.end());
-    return nanoseconds[nanoseconds.size() / 2] / 1000.0;
+    return static_cast<double>(nanoseconds[nanoseconds.size() / 2]) / 1000.0;
 }
 
 template <typename Action> double measure(PaintWatch& watch, Action action) {

@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from desktop import (Atspi, activate, by_role, click, expect, find_window, report,
+from desktop import (Atspi, activate, by_role, click, expect, failures, find_window, report,
                      require_tools, running, text_of, wait_for, xdotool)
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established'")
@@ -23,8 +23,9 @@ class Orca:
 
     def __init__(self, log):
         self.log = log
+        self.errors = open(log + ".stderr", "w+")
         self.process = subprocess.Popen(["orca", f"--debug-file={log}"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=self.errors)
         self.heard = 0
 
     def spoken(self):
@@ -43,9 +44,11 @@ class Orca:
                 if phrase.strip().endswith(until):
                     self.heard += i + 1
                     return said[:i + 1]
-            # Orca writes its log in bursts; a key press makes it write.
+            # Orca writes its log in bursts; a key press makes it write. Each
+            # press is also a key event Orca must answer, so not too many.
+            time.sleep(0.3)
             xdotool("key", "shift")
-            time.sleep(0.2)
+            time.sleep(0.7)
         return self.spoken()[self.heard:]
 
     def rest(self):
@@ -58,9 +61,21 @@ class Orca:
         return said
 
     def stop(self):
+        if self.process.poll() is not None:
+            print(f"Orca ended early, with {self.process.returncode}")
         # Orca ignores SIGTERM.
         self.process.kill()
         self.process.wait()
+        if failures:
+            self.errors.seek(0)
+            print("Orca's last words:", *self.errors.readlines()[-15:], sep="\n")
+            print("Orca's last speech:", *self.spoken()[-10:], sep="\n")
+            try:
+                with open(self.log, errors="replace") as log:
+                    print("Orca's log ends:", *log.readlines()[-25:], sep="")
+            except FileNotFoundError:
+                print("Orca wrote no log")
+        self.errors.close()
 
 
 class SpeechServer:
@@ -80,13 +95,27 @@ class SpeechServer:
                         "--config-dir", config], env=dict(os.environ, HOME=directory),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         home = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher")
-        socket = os.path.join(home, "speechd.sock")
-        wait_for("speech-dispatcher", lambda: os.path.exists(socket))
-        with open(os.path.join(home, "pid", "speech-dispatcher.pid")) as pid:
-            self.pid = int(pid.read().split()[0])
+        wait_for("speech-dispatcher", lambda: os.path.exists(os.path.join(home, "speechd.sock")))
+        # The pid file may still name the process that forked the daemon.
+        pid_file = os.path.join(home, "pid", "speech-dispatcher.pid")
+        self.pid = wait_for("speech-dispatcher's pid", lambda: self.daemon_pid(pid_file))
+
+    @staticmethod
+    def daemon_pid(pid_file):
+        try:
+            with open(pid_file) as named:
+                pid = int(named.read().split()[0])
+            with open(f"/proc/{pid}/stat") as stat:
+                alive = stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+            return pid if alive else None
+        except (OSError, ValueError, IndexError):
+            return None
 
     def stop(self):
-        os.kill(self.pid, signal.SIGTERM)
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
 
 
 def spoken_once(what, said, sentence):
@@ -112,8 +141,9 @@ def main(program):
         result_line = by_role(window, "notification")[0]
         orca = Orca(os.path.join(scratch, "orca.log"))
         try:
+            said = orca.listen("Screen reader on.")
             activate("Tarnwick")
-            said = orca.listen("Enter 9 digits SIN text.")
+            said += orca.listen("Enter 9 digits SIN text.")
             expect("the prompt at start", said[-1:], ["Enter 9 digits SIN text."])
 
             xdotool("type", "--delay", "40", "123456782")

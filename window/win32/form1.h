@@ -1,0 +1,76 @@
+// The program's one window in the plain Win32 API: the entry box, the Check
+// and Clear buttons and the result line.
+#pragma once
+
+#include <windows.h>
+
+namespace tarnwick {
+
+// What reads the window from outside (the tests' probe) needs to know.
+inline constexpr wchar_t kForm1ClassName[] = L"Tarnwick.Form1";
+inline constexpr wchar_t kCheckButtonFlagProperty[] = L"CheckButtonFlag";
+enum ControlId : int {
+    kText1Id = 101,
+    kLabel1Id,
+    kLabel2Id,
+    kCommand1Id,
+    kCommand2Id,
+    kLabel3Id,
+    kLabel4Id,
+};
+
+class Form1 {
+public:
+    Form1();
+    ~Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Creates the window and its controls, centred on the work area.
+    bool create(HINSTANCE instance);
+    void show(int showCommand);
+    // Runs the message loop until the window closes; returns the exit code.
+    int run();
+
+private:
+    class BoundCheckWindow;
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR form);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT text1Message(UINT message, WPARAM wParam, LPARAM lParam);
+    bool tabKey(const MSG& message);
+
+    void formLoad();
+    void layOut(UINT dpi);
+    void makeFonts(UINT dpi);
+    void sizeToText(HWND label, int left, int top);
+    void pasteIntoText1();
+    void command1Click();
+    void command2Click();
+    void setResultLine(const wchar_t* sentence);
+    HBRUSH colourControl(HDC dc, HWND control);
+
+    HWND Form1_ = nullptr;
+    HWND Label2 = nullptr;
+    HWND Text1 = nullptr;
+    HWND Label1 = nullptr;
+    HWND Command1 = nullptr;
+    HWND Command2 = nullptr;
+    HWND Label3 = nullptr;
+    HWND Label4 = nullptr;
+    HWND lastFocus_ = nullptr;
+
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    HFONT regular15_ = nullptr;
+    HFONT regular18_ = nullptr;
+    HFONT bold15_ = nullptr;
+    HFONT toolkitDefault_ = nullptr;
+    HBRUSH formBrush_ = nullptr;
+    HBRUSH entryBrush_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+};
+
+} // namespace tarnwick
