@@ -116,27 +116,12 @@ std::wstring textOf(HWND control) {
     return text;
 }
 
-// What of a pasted text the box takes: no unpaired surrogate, and no more than
-// the room left, never ending in the first half of a pair.
-std::wstring cutToFit(const std::wstring& pasted, std::size_t room) {
-    std::wstring kept;
-    for (std::size_t i = 0; i < pasted.size() && kept.size() < room; ++i) {
-        const wchar_t unit = pasted[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (high && i + 1 < pasted.size() && pasted[i + 1] >= 0xDC00 && pasted[i + 1] <= 0xDFFF) {
-            if (kept.size() + 2 > room)
-                break;
-            kept.append(pasted, i, 2);
-            ++i;
-        } else if (!high && !low) {
-            // A single-line box takes a paste up to its first line break.
-            if (unit == L'\r' || unit == L'\n')
-                break;
-            kept.push_back(unit);
-        }
-    }
-    return kept;
+// Whether a UTF-16 unit is half of a surrogate pair.
+bool isHighSurrogate(wchar_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(wchar_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 } // namespace
@@ -393,26 +378,31 @@ HBRUSH Form1::colourControl(HDC dc, HWND control) {
     return control == Text1 ? entryBrush_ : formBrush_;
 }
 
-void Form1::pasteIntoText1() {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(Text1))
-        return;
-    std::wstring pasted;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            pasted = units;
-            GlobalUnlock(data);
+// The box's length limit counts UTF-16 units, so a paste cut at the limit can
+// end in the first half of a pair, and a pasted text can hold lone halves.
+// Every unpaired surrogate goes, however the text came in: the cut then falls
+// before the character that did not fit.
+void Form1::keepWholeCharacters() {
+    std::wstring text = textOf(Text1);
+    DWORD caret = 0;
+    SendMessageW(Text1, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    bool changed = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            i += 2;
+        } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
+            text.erase(i, 1);
+            if (caret > i)
+                --caret;
+            changed = true;
+        } else {
+            ++i;
         }
     }
-    CloseClipboard();
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(Text1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    const auto held = static_cast<std::size_t>(GetWindowTextLengthW(Text1));
-    const std::size_t selected = end > start ? end - start : 0;
-    const std::size_t room = kEntryLength > held - selected ? kEntryLength - (held - selected) : 0;
-    const std::wstring kept = cutToFit(pasted, room);
-    SendMessageW(Text1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
+    if (!changed)
+        return;
+    SetWindowTextW(Text1, text.c_str());
+    SendMessageW(Text1, EM_SETSEL, caret, caret);
 }
 
 LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -436,9 +426,6 @@ LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
         }
         break;
-    case WM_PASTE:
-        pasteIntoText1();
-        return 0;
     default:
         break;
     }
@@ -448,7 +435,9 @@ LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCommand1Id)
+        if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == kText1Id)
+            keepWholeCharacters();
+        else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCommand1Id)
             command1Click();
         else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCommand2Id)
             command2Click();

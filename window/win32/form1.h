@@ -46,7 +46,7 @@ private:
     void layOut(UINT dpi);
     void makeFonts(UINT dpi);
     void sizeToText(HWND label, int left, int top);
-    void pasteIntoText1();
+    void keepWholeCharacters();
     void command1Click();
     void command2Click();
     void setResultLine(const wchar_t* sentence);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Reads the resources of the built .exe back, from Linux, and checks its
+# version information, its manifest and its 128 x 128, 32-bit icon.
+#   check_resources.sh WINDRES EXE
+set -euo pipefail
+windres=$1 exe=$2
+rc=$("$windres" -i "$exe" -O rc | tr -d '\0')
+status=0
+has() { # WHAT PATTERN
+    if grep -Eq "$2" <<<"$rc"; then echo "ok   $1"; else echo "FAIL $1"; status=1; fi
+}
+has "file version 1.00" 'FILEVERSION 1, ?0, ?0, ?0'
+has "product version 1.00" 'PRODUCTVERSION 1, ?0, ?0, ?0'
+has "FileVersion string" 'VALUE "FileVersion", "1\.00"'
+has "ProductVersion string" 'VALUE "ProductVersion", "1\.00"'
+has "ProductName" 'VALUE "ProductName", "Tarnwick"'
+has "InternalName" 'VALUE "InternalName", "Tarnwick"'
+has "per-monitor DPI awareness (v2)" 'PerMonitorV2'
+has "icon group 1" '^1 14 '
+# An icon image's BITMAPINFOHEADER: size 40, width 128, height 2 x 128, one
+# plane and 32 bits a pixel.
+has "a 128 x 128 icon image, 32 bits a pixel" '0x28L *, *0x80L *, *0x100L *, *0x200001L'
+exit "$status"

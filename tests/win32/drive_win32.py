@@ -1,0 +1,227 @@
+"""Drives the Windows edition under Wine through the X server, as a person
+would, and reads the window with a Windows probe, as another program would.
+    x-session wine-session drive_win32.py TARNWICK.EXE PROBE.EXE [DPI]"""
+
+import json
+import shutil
+import subprocess
+import sys
+import time
+
+TIMEOUT = 20.0
+failures = []
+
+# The geometry table at 96 dpi: left, top, width, height of the fixed-size
+# controls; left and top of the labels that size themselves to their text.
+FIXED = {101: (56, 64, 153, 41), 104: (232, 64, 113, 41), 105: (232, 120, 113, 41),
+         107: (384, 280, 41, 17)}
+AUTO_SIZED = {102: (64, 208), 103: (56, 16), 106: (160, 264)}
+TEXT1, LABEL1, COMMAND1, COMMAND2 = 101, 102, 104, 105
+
+
+def expect(what, actual, expected):
+    if actual != expected:
+        failures.append(what)
+        print(f"FAIL {what}: got {actual!r}, expected {expected!r}", flush=True)
+    else:
+        print(f"ok   {what}", flush=True)
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.1)
+    sys.exit(f"FAIL timed out waiting for {what}")
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout.strip()
+
+
+def xdotool(*args):
+    return run("xdotool", *args)
+
+
+class Window:
+    def __init__(self, probe_exe):
+        self.probe_exe = probe_exe
+
+    def probe(self, what):
+        return self.probe_args(what)
+
+    def probe_args(self, *args):
+        result = subprocess.run(["wine", self.probe_exe, *args], capture_output=True, text=True,
+                                errors="surrogateescape")
+        return json.loads(result.stdout.strip() or "null")
+
+    def controls(self):
+        return {c["id"]: c for c in self.probe("controls") or []}
+
+    def text(self, control_id):
+        return self.controls()[control_id]["text"]
+
+    def focus(self):
+        return self.probe("focus")
+
+    def click(self, control_id):
+        frame = self.probe("window")["frame"]
+        client_origin = self.client_origin()
+        x, y, width, height = self.controls()[control_id]["rect"]
+        xdotool("mousemove", str(client_origin[0] + x + width // 2),
+                str(client_origin[1] + y + height // 2), "click", "1")
+        return frame
+
+    def client_origin(self):
+        # The client area's top-left corner on the screen, from X.
+        window_id = xdotool("search", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
+        geometry = xdotool("getwindowgeometry", "--shell", window_id)
+        values = dict(line.split("=") for line in geometry.splitlines())
+        return int(values["X"]), int(values["Y"])
+
+
+def clipboard(text):
+    # xclip stays behind to serve the clipboard; it ends with the X server.
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+
+def empty_entry(window):
+    for _ in range(3):
+        if window.focus() == TEXT1:
+            break
+        xdotool("key", "Tab")
+        time.sleep(0.15)
+    xdotool("key", "--delay", "30", "End", "shift+Home", "Delete")
+    wait_for("an empty box", lambda: window.text(TEXT1) == "")
+
+
+def main(program, probe_exe, dpi):
+    for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip")):
+        if not shutil.which(tool):
+            sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
+    scale = lambda pixels: round(pixels * dpi / 96)
+    app = subprocess.Popen(["wine", program], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = Window(probe_exe)
+        shown = wait_for("the window", lambda: window.probe("window"))
+        window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
+        xdotool("windowactivate", "--sync", window_id)
+
+        # Geometry and centring.
+        expect("title", shown["title"], "Tarnwick")
+        expect("client area", shown["client"], [0, 0, scale(422), scale(300)])
+        fx, fy, fw, fh = shown["frame"]
+        wx, wy, ww, wh = shown["work"]
+        expect("centred on the work area",
+               (abs(fx + fw / 2 - (wx + ww / 2)) <= 2, abs(fy + fh / 2 - (wy + wh / 2)) <= 2),
+               (True, True))
+        controls = window.controls()
+        for control_id, box in FIXED.items():
+            expect(f"control {control_id} placed", controls[control_id]["rect"],
+                   [scale(v) for v in box])
+        for control_id, (left, top) in AUTO_SIZED.items():
+            expect(f"label {control_id} at its corner", controls[control_id]["rect"][:2],
+                   [scale(left), scale(top)])
+        expect("texts", [controls[i]["text"] for i in (103, 104, 105, 106, 107)],
+               ["Enter 9 digits SIN", "Check", "Clear", "https://tarnwick.example/", "1.01"])
+        expect("creation order: the prompt just before the box",
+               list(controls)[:2], [103, TEXT1])
+        expect("focus in the box at start", window.focus(), TEXT1)
+        expect("no Check-button flag yet", window.probe("flag"), 0)
+
+        # Typing: the filter, and the nine-unit limit.
+        xdotool("type", "--delay", "30", "12a -34")
+        xdotool("key", "ctrl+a", "ctrl+z")
+        wait_for("typed digits", lambda: window.text(TEXT1) == "1234", 5) or None
+        expect("typed text, filtered", window.text(TEXT1), "1234")
+        xdotool("type", "--delay", "30", "5678901")
+        time.sleep(0.3)
+        expect("no more than nine", window.text(TEXT1), "123456789")
+
+        # Ctrl+V does nothing; Shift+Insert pastes, cut to what fits.
+        empty_entry(window)
+        clipboard("1234567890123")
+        xdotool("key", "ctrl+v")
+        time.sleep(0.3)
+        expect("Ctrl+V inert", window.text(TEXT1), "")
+        xdotool("key", "shift+Insert")
+        wait_for("the paste", lambda: window.text(TEXT1), 5)
+        expect("Shift+Insert, cut to nine", window.text(TEXT1), "123456789")
+        for pasted, kept in (("1234567\U0001F600", "1234567\U0001F600"),
+                             ("12345678\U0001F600", "12345678"),
+                             ("12\udc00345", "12345")):
+            empty_entry(window)
+            # Put on the clipboard from the Windows side, surrogates and all.
+            units = pasted.encode("utf-16-le", "surrogatepass")
+            window.probe_args("clipboard", *(f"{int.from_bytes(units[i:i + 2], 'little'):x}"
+                                             for i in range(0, len(units), 2)))
+            xdotool("key", "shift+Insert")
+            wait_for("the paste", lambda: window.text(TEXT1), 5)
+            expect(f"paste {pasted!r}: no half pair", window.text(TEXT1), kept)
+
+        # Tab order, both ways.
+        order = []
+        for _ in range(4):
+            xdotool("key", "Tab")
+            time.sleep(0.15)
+            order.append(window.focus())
+        expect("Tab order", order, [COMMAND1, COMMAND2, TEXT1, COMMAND1])
+        order = []
+        for _ in range(4):
+            xdotool("key", "shift+Tab")
+            time.sleep(0.15)
+            order.append(window.focus())
+        expect("Shift+Tab order", order, [TEXT1, COMMAND2, COMMAND1, TEXT1])
+
+        # Enter and Escape run nothing, in the box or on Check.
+        xdotool("key", "Return", "Escape", "Tab", "Return", "Escape", "shift+Tab")
+        time.sleep(0.5)
+        expect("Enter and Escape run nothing",
+               (window.text(LABEL1), window.probe("warning"), window.text(TEXT1)),
+               ("", None, "12345"))
+
+        # Check, valid and invalid.
+        for entry, sentence in (("123456782", "The SIN 123456782 is VALID."),
+                                ("123456789", "The SIN 123456789 is INVALID!")):
+            empty_entry(window)
+            xdotool("type", "--delay", "30", entry)
+            wait_for("the entry", lambda: window.text(TEXT1) == entry, 5)
+            window.click(COMMAND1)
+            wait_for("the verdict", lambda: window.text(LABEL1) == sentence, 5)
+            expect(f"Check {entry}", window.text(LABEL1), sentence)
+            label = window.controls()[LABEL1]["rect"]
+            expect(f"{entry}: the sentence inside the window",
+                   label[0] + label[2] <= scale(422), True)
+        expect("Check-button flag", window.probe("flag"), -1)
+
+        # Clear empties both, and keeps the flag.
+        window.click(COMMAND2)
+        wait_for("Clear", lambda: window.text(LABEL1) == "" and window.text(TEXT1) == "", 5)
+        expect("Clear", (window.text(TEXT1), window.text(LABEL1)), ("", ""))
+
+        # The warning, then the emptied entry and its sentence.
+        empty_entry(window)
+        xdotool("type", "--delay", "30", "1234")
+        wait_for("the entry", lambda: window.text(TEXT1) == "1234", 5)
+        window.click(COMMAND1)
+        box = wait_for("the warning box", lambda: window.probe("warning"))
+        expect("warning", box, {"title": "Tarnwick", "texts": ["Enter 9 digits whole number"],
+                                "buttons": ["OK"], "icon": False})
+        expect("meanwhile, the entry and the line stay",
+               (window.text(TEXT1), window.text(LABEL1)), ("1234", ""))
+        xdotool("key", "Return")
+        wait_for("the sentence after OK", lambda: window.text(LABEL1) == "The SIN  is INVALID!")
+        expect("after OK", (window.text(TEXT1), window.text(LABEL1)), ("", "The SIN  is INVALID!"))
+    finally:
+        app.terminate()
+        app.wait()
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 96))

@@ -1,0 +1,182 @@
+// Reads the running Tarnwick window from outside, as another Windows program
+// (a screen reader, say) would, and prints what it finds as JSON:
+//   probe window     the window's rectangles, DPI and the work area
+//   probe controls   each control: id, class, text, rectangle, style
+//   probe focus      the id of the control with the keyboard focus
+//   probe flag       the Check-button flag of Command1
+//   probe warning    the warning box's title, texts and buttons, or null
+//   probe clipboard HEX...   puts the UTF-16 units given in hex on the clipboard
+#include "form1.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                          nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), converted.data(),
+                        bytes, nullptr, nullptr);
+    return converted;
+}
+
+std::string json(const std::wstring& text) {
+    std::string quoted = "\"";
+    for (const char c : utf8(text)) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string json(const RECT& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]";
+}
+
+// Another process's text, which GetWindowText cannot read from an EDIT.
+std::wstring textOf(HWND window) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer),
+                        SMTO_ABORTIFHUNG, 2000, &copied);
+    return {buffer, static_cast<std::size_t>(copied)};
+}
+
+std::wstring classOf(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+// A child's rectangle in its parent's client coordinates.
+RECT placeOf(HWND child) {
+    RECT box;
+    GetWindowRect(child, &box);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&box), 2);
+    return box;
+}
+
+std::vector<HWND> childrenOf(HWND parent) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND warningBox(HWND form) {
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)))
+        if (GetWindow(box, GW_OWNER) == form && IsWindowVisible(box))
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    HWND form = FindWindowW(tarnwick::kForm1ClassName, nullptr);
+    if (!form) {
+        std::puts("null");
+        return 2;
+    }
+    const std::wstring what = argc > 1 ? argv[1] : L"window";
+    if (what == L"clipboard") {
+        std::wstring units;
+        for (int i = 2; i < argc; ++i)
+            units.push_back(static_cast<wchar_t>(std::wcstoul(argv[i], nullptr, 16)));
+        const std::size_t bytes = (units.size() + 1) * sizeof(wchar_t);
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(data), units.c_str(), bytes);
+        GlobalUnlock(data);
+        if (!OpenClipboard(nullptr))
+            return 1;
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        std::puts("true");
+        return 0;
+    }
+    if (what == L"window") {
+        RECT client;
+        RECT frame;
+        GetClientRect(form, &client);
+        GetWindowRect(form, &frame);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        std::printf("{\"title\":%s,\"client\":%s,\"frame\":%s,\"work\":%s,\"dpi\":%u,"
+                    "\"style\":%ld}\n",
+                    json(textOf(form)).c_str(), json(client).c_str(), json(frame).c_str(),
+                    json(monitor.rcWork).c_str(), GetDpiForWindow(form),
+                    GetWindowLongW(form, GWL_STYLE));
+    } else if (what == L"controls") {
+        std::string list = "[";
+        for (HWND child : childrenOf(form)) {
+            if (list.size() > 1)
+                list += ",";
+            list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
+                    ",\"class\":" + json(classOf(child)) + ",\"text\":" + json(textOf(child)) +
+                    ",\"rect\":" + json(placeOf(child)) +
+                    ",\"style\":" + std::to_string(GetWindowLongW(child, GWL_STYLE)) + "}";
+        }
+        std::printf("%s]\n", list.c_str());
+    } else if (what == L"focus") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
+        std::printf("%d\n", info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0);
+    } else if (what == L"flag") {
+        HWND check = GetDlgItem(form, tarnwick::kCommand1Id);
+        std::printf("%lld\n", static_cast<long long>(reinterpret_cast<INT_PTR>(
+                                  GetPropW(check, tarnwick::kCheckButtonFlagProperty))));
+    } else if (what == L"warning") {
+        HWND box = warningBox(form);
+        if (!box) {
+            std::puts("null");
+            return 0;
+        }
+        std::string texts = "[";
+        std::string buttons = "[";
+        bool icon = false;
+        for (HWND child : childrenOf(box)) {
+            const std::wstring kind = classOf(child);
+            std::string& list = kind == L"Button" ? buttons : texts;
+            if (kind == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                icon = icon || (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0));
+                continue;
+            }
+            if (kind == L"Button" || kind == L"Static") {
+                if (list.size() > 1)
+                    list += ",";
+                list += json(textOf(child));
+            }
+        }
+        std::printf("{\"title\":%s,\"texts\":%s],\"buttons\":%s],\"icon\":%s}\n",
+                    json(textOf(box)).c_str(), texts.c_str(), buttons.c_str(),
+                    icon ? "true" : "false");
+    } else {
+        std::puts("null");
+        return 2;
+    }
+    return 0;
+}
