@@ -47,3 +47,7 @@ ensure_sanitizer_runtime() {
 
 # Building the Debian package and checking it like a distribution would.
 TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64 diffoscope-minimal)
+
+# The Windows edition: the MinGW-w64 cross compiler, Wine to run its tests,
+# and wixl for its installer.
+TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 wixl)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the package a second time, from a copy of the sources in another
-# folder, and checks that it is the same, byte for byte, as the one ./package
-# built here. diffoscope shows where they differ.
-#   reproducible.sh SOURCE_DIR DEB
+# Builds the packages a second time, from a copy of the sources in another
+# folder, and checks that they are the same, byte for byte, as the ones
+# ./package built here: the .deb and the Windows installer. diffoscope shows
+# where they differ.
+#   reproducible.sh SOURCE_DIR DEB MSI
 set -euo pipefail
-source_dir=$1 deb=$2
-[ -f "$deb" ] || { echo "no package at $deb: run ./package first"; exit 1; }
+source_dir=$1 deb=$2 msi=$3
+for built in "$deb" "$msi"; do
+    [ -f "$built" ] || { echo "no package at $built: run ./package first"; exit 1; }
+done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -18,11 +21,16 @@ SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 "$copy/package" >/dev/null
 
-again=$(ls "$copy"/build/package/tarnwick_*.deb)
-if cmp -s "$deb" "$again"; then
-    echo "same package twice: $(sha256sum <"$deb" | cut -d' ' -f1)"
-    exit 0
-fi
-echo "the packages differ: $(sha256sum "$deb" "$again")"
-diffoscope "$deb" "$again" || true
-exit 1
+status=0
+for built in "$deb" "$msi"; do
+    again=$copy/${built#"$source_dir"/}
+    if cmp -s "$built" "$again"; then
+        echo "the same twice: $(basename "$built") $(sha256sum <"$built" | cut -d' ' -f1)"
+    else
+        echo "they differ: $(sha256sum "$built" "$again")"
+        diffoscope "$built" "$again" || true
+        [ -z "${KEEP_COPY:-}" ] || cp "$again" "/tmp/$(basename "$built").again"
+        status=1
+    fi
+done
+exit "$status"
