@@ -39,6 +39,11 @@ class Orca:
         """What Orca says from now on, until a phrase that ends in `until`."""
         deadline = time.monotonic() + SPEECH_WAIT
         while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                # Orca kills itself when something it waits for takes over
+                # ten seconds.
+                expect("Orca keeps running", self.process.returncode, None)
+                raise SystemExit(1)
             said = self.spoken()[self.heard:]
             for i, phrase in enumerate(said):
                 if phrase.strip().endswith(until):
@@ -61,8 +66,6 @@ class Orca:
         return said
 
     def stop(self):
-        if self.process.poll() is not None:
-            print(f"Orca ended early, with {self.process.returncode}")
         # Orca ignores SIGTERM.
         self.process.kill()
         self.process.wait()
