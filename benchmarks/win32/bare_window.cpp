@@ -1,6 +1,7 @@
 // The floor for the Windows edition's start-up: a bare Win32 window of the same
 // client size and background as Tarnwick's, centred the same way, and nothing
-// else.
+// else. Built with WITH_TEXT, it also shows a label, an entry box and a button
+// in the default font: the floor for a window that shows any text.
 #include <windows.h>
 
 namespace {
@@ -36,6 +37,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                                   work.left + (work.right - work.left - width) / 2,
                                   work.top + (work.bottom - work.top - height) / 2, width, height,
                                   nullptr, nullptr, instance, nullptr);
+#ifdef WITH_TEXT
+    auto child = [&](const wchar_t* kind, const wchar_t* text, int x, int y, int w, int h) {
+        HWND control = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE, x, y, w, h, window,
+                                       nullptr, instance, nullptr);
+        SendMessageW(control, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    };
+    child(L"STATIC", L"Enter 9 digits SIN", 56, 16, 150, 25);
+    child(L"EDIT", L"", 56, 64, 153, 41);
+    child(L"BUTTON", L"Check", 232, 64, 113, 41);
+#endif
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     MSG message;

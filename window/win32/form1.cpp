@@ -199,7 +199,6 @@ bool Form1::create(HINSTANCE instance) {
                         WS_EX_CLIENTEDGE);
     SetWindowSubclass(Text1, &Form1::text1Proc, 0, reinterpret_cast<DWORD_PTR>(this));
     Label1 = makeLabel(Form1_, form1::Label1, L"", kLabel1Id);
-    makeLiveRegion(Label1);
     Command1 = makeButton(Form1_, form1::Command1, form1::kCheckCaption, kCommand1Id);
     Command2 = makeButton(Form1_, form1::Command2, form1::kClearCaption, kCommand2Id);
     Label3 = makeLabel(Form1_, form1::Label3, wideFromUtf8(kMakerWebAddress).c_str(), kLabel3Id,
@@ -359,8 +358,15 @@ void Form1::setResultLine(const wchar_t* sentence) {
     sizeToText(Label1, form1::twipsToPixels(form1::Label1.left, scale),
                form1::twipsToPixels(form1::Label1.top, scale));
     InvalidateRect(Form1_, nullptr, TRUE);
-    if (sentence[0] != L'\0')
-        announceLiveRegion(Label1);
+    if (sentence[0] == L'\0')
+        return;
+    // Made a live region at its first sentence rather than at start-up: it
+    // brings in COM, which the window does not need until then.
+    if (!liveRegionMade_) {
+        liveRegionMade_ = true;
+        makeLiveRegion(Label1);
+    }
+    announceLiveRegion(Label1);
 }
 
 // Fixed backgrounds, each with a text colour that reads on it. In high

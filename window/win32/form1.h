@@ -63,6 +63,7 @@ private:
     HWND lastFocus_ = nullptr;
 
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    bool liveRegionMade_ = false;
     HFONT regular15_ = nullptr;
     HFONT regular18_ = nullptr;
     HFONT bold15_ = nullptr;

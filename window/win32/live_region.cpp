@@ -15,7 +15,11 @@ constexpr DWORD kLiveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
 
 bool makeLiveRegion(HWND control) {
     // A static control's new text is spoken only while it has the focus, and
-    // it never does; a live region is spoken whenever it changes.
+    // it never does; a live region is spoken whenever it changes. The window's
+    // thread is a single-threaded apartment for as long as the program runs.
+    static const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(apartment))
+        return false;
     IAccPropServices* services = nullptr;
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IAccPropServices, reinterpret_cast<void**>(&services))))
