@@ -67,12 +67,10 @@ class Window:
         return self.probe("focus")
 
     def click(self, control_id):
-        frame = self.probe("window")["frame"]
         client_origin = self.client_origin()
         x, y, width, height = self.controls()[control_id]["rect"]
         xdotool("mousemove", str(client_origin[0] + x + width // 2),
                 str(client_origin[1] + y + height // 2), "click", "1")
-        return frame
 
     def client_origin(self):
         # The client area's top-left corner on the screen, from X.
@@ -136,7 +134,7 @@ def main(program, probe_exe, dpi):
         # Typing: the filter, and the nine-unit limit.
         xdotool("type", "--delay", "30", "12a -34")
         xdotool("key", "ctrl+a", "ctrl+z")
-        wait_for("typed digits", lambda: window.text(TEXT1) == "1234", 5) or None
+        wait_for("typed digits", lambda: window.text(TEXT1) == "1234", 5)
         expect("typed text, filtered", window.text(TEXT1), "1234")
         xdotool("type", "--delay", "30", "5678901")
         time.sleep(0.3)
@@ -164,18 +162,14 @@ def main(program, probe_exe, dpi):
             expect(f"paste {pasted!r}: no half pair", window.text(TEXT1), kept)
 
         # Tab order, both ways.
-        order = []
-        for _ in range(4):
-            xdotool("key", "Tab")
-            time.sleep(0.15)
-            order.append(window.focus())
-        expect("Tab order", order, [COMMAND1, COMMAND2, TEXT1, COMMAND1])
-        order = []
-        for _ in range(4):
-            xdotool("key", "shift+Tab")
-            time.sleep(0.15)
-            order.append(window.focus())
-        expect("Shift+Tab order", order, [TEXT1, COMMAND2, COMMAND1, TEXT1])
+        for key, order in (("Tab", [COMMAND1, COMMAND2, TEXT1, COMMAND1]),
+                           ("shift+Tab", [TEXT1, COMMAND2, COMMAND1, TEXT1])):
+            reached = []
+            for _ in order:
+                xdotool("key", key)
+                time.sleep(0.15)
+                reached.append(window.focus())
+            expect(f"{key} order", reached, order)
 
         # Enter and Escape run nothing, in the box or on Check.
         xdotool("key", "Return", "Escape", "Tab", "Return", "Escape", "shift+Tab")
