@@ -97,7 +97,8 @@ def empty_entry(window):
 
 
 def main(program, probe_exe, dpi):
-    for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip")):
+    for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip"),
+                          ("setxkbmap", "x11-xkb-utils")):
         if not shutil.which(tool):
             sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
     scale = lambda pixels: round(pixels * dpi / 96)
@@ -128,6 +129,8 @@ def main(program, probe_exe, dpi):
                ["Enter 9 digits SIN", "Check", "Clear", "https://tarnwick.example/", "1.01"])
         expect("creation order: the prompt just before the box",
                list(controls)[:2], [103, TEXT1])
+        expect("plain push buttons, neither the default one",
+               [controls[i]["style"] & 0xF for i in (COMMAND1, COMMAND2)], [0, 0])
         expect("focus in the box at start", window.focus(), TEXT1)
         expect("no Check-button flag yet", window.probe("flag"), 0)
 
@@ -139,6 +142,17 @@ def main(program, probe_exe, dpi):
         xdotool("type", "--delay", "30", "5678901")
         time.sleep(0.3)
         expect("no more than nine", window.text(TEXT1), "123456789")
+
+        # Dead keys and Compose arrive as characters, and the filter takes them.
+        empty_entry(window)
+        for layout, keys in (("de", ["dead_circumflex", "1", "dead_circumflex", "space"]),
+                             ("fr", ["dead_diaeresis", "e", "shift+ampersand"])):
+            subprocess.run(["setxkbmap", layout], check=True)
+            xdotool("key", "--delay", "60", *keys)
+        subprocess.run(["setxkbmap", "us"], check=True)
+        xdotool("key", "--delay", "60", "2")
+        wait_for("the digits after the dead keys", lambda: window.text(TEXT1).endswith("2"), 5)
+        expect("dead keys leave only digits", window.text(TEXT1), "12")
 
         # Ctrl+V does nothing; Shift+Insert pastes, cut to what fits.
         empty_entry(window)
@@ -180,6 +194,7 @@ def main(program, probe_exe, dpi):
 
         # Check, valid and invalid.
         for entry, sentence in (("123456782", "The SIN 123456782 is VALID."),
+                                ("000000000", "The SIN 000000000 is INVALID!"),
                                 ("123456789", "The SIN 123456789 is INVALID!")):
             empty_entry(window)
             xdotool("type", "--delay", "30", entry)
