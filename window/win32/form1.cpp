@@ -175,7 +175,8 @@ bool Form1::create(HINSTANCE instance) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &Form1::windowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = bigIcon_;
+    // The icons are set once the window exists (layOut): given to the class
+    // as well, Wine would convert the 128 x 128 image for X twice.
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kForm1ClassName;
     if (!RegisterClassExW(&windowClass))
