@@ -3,13 +3,13 @@ would, and reads the window with a Windows probe, as another program would.
     x-session wine-session drive_win32.py TARNWICK.EXE PROBE.EXE [DPI]"""
 
 import json
-import shutil
+import os
 import subprocess
 import sys
 import time
 
-TIMEOUT = 20.0
-failures = []
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "real_window"))
+from desktop import expect, report, require_tools, wait_for, xdotool  # noqa: E402
 
 # The geometry table at 96 dpi: left, top, width, height of the fixed-size
 # controls; left and top of the labels that size themselves to their text.
@@ -17,32 +17,6 @@ FIXED = {101: (56, 64, 153, 41), 104: (232, 64, 113, 41), 105: (232, 120, 113, 4
          107: (384, 280, 41, 17)}
 AUTO_SIZED = {102: (64, 208), 103: (56, 16), 106: (160, 264)}
 TEXT1, LABEL1, COMMAND1, COMMAND2 = 101, 102, 104, 105
-
-
-def expect(what, actual, expected):
-    if actual != expected:
-        failures.append(what)
-        print(f"FAIL {what}: got {actual!r}, expected {expected!r}", flush=True)
-    else:
-        print(f"ok   {what}", flush=True)
-
-
-def wait_for(what, probe, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.1)
-    sys.exit(f"FAIL timed out waiting for {what}")
-
-
-def run(*args, check=True):
-    return subprocess.run(args, check=check, capture_output=True, text=True).stdout.strip()
-
-
-def xdotool(*args):
-    return run("xdotool", *args)
 
 
 class Window:
@@ -97,10 +71,7 @@ def empty_entry(window):
 
 
 def main(program, probe_exe, dpi):
-    for tool, package in (("xdotool", "xdotool"), ("xclip", "xclip"),
-                          ("setxkbmap", "x11-xkb-utils")):
-        if not shutil.which(tool):
-            sys.exit(f"FAIL {tool} is missing: install the package {package} (./test does)")
+    require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"))
     scale = lambda pixels: round(pixels * dpi / 96)
     app = subprocess.Popen(["wine", program], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -228,8 +199,7 @@ def main(program, probe_exe, dpi):
     finally:
         app.terminate()
         app.wait()
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -1,20 +1,15 @@
 #include "whole_character_validator.h"
 
+#include "whole_characters.h"
+
 namespace tarnwick {
 
 QValidator::State WholeCharacterValidator::validate(QString& input, int& pos) const {
-    qsizetype i = 0;
-    while (i < input.size()) {
-        const QChar unit = input.at(i);
-        if (unit.isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()) {
-            i += 2;
-        } else if (unit.isSurrogate()) {
-            input.remove(i, 1);
-            if (pos > i)
-                --pos;
-        } else {
-            ++i;
-        }
+    std::u16string units = input.toStdU16String();
+    std::size_t caret = static_cast<std::size_t>(pos);
+    if (form1::dropUnpairedSurrogates(units, caret)) {
+        input = QString::fromStdU16String(units);
+        pos = static_cast<int>(caret);
     }
     return Acceptable;
 }

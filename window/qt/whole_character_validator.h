@@ -5,9 +5,7 @@
 
 namespace tarnwick {
 
-// The box's length limit counts UTF-16 units, so a paste cut at the limit
-// can end in the first half of a surrogate pair. This drops every unpaired
-// surrogate: the cut then falls before the character that did not fit.
+// Applies form1::dropUnpairedSurrogates to every change of the box.
 class WholeCharacterValidator : public QValidator {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include "form1_design.h"
 #include "live_region.h"
 #include "sin_check.h"
+#include "whole_characters.h"
 
 #include <commctrl.h>
 
@@ -56,9 +57,11 @@ COLORREF readableText(form1::Rgb background) {
 }
 
 template <Kind kind>
-HWND makeControl(HWND form, const ControlRow<kind>& row, const wchar_t* windowClass,
-                 const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-    (void)row; // placed by layOut
+HWND makeControl(HWND form, [[maybe_unused]] const ControlRow<kind>& row,
+                 const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
+                 DWORD exStyle = 0) {
+    // The row's kind makes sure a label is made from a label's row, and so on;
+    // layOut places it.
     return CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                            form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE)),
@@ -114,14 +117,6 @@ std::wstring textOf(HWND control) {
         text.resize(static_cast<std::size_t>(
             GetWindowTextW(control, text.data(), static_cast<int>(text.size()) + 1)));
     return text;
-}
-
-// Whether a UTF-16 unit is half of a surrogate pair.
-bool isHighSurrogate(wchar_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(wchar_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 } // namespace
@@ -385,31 +380,17 @@ HBRUSH Form1::colourControl(HDC dc, HWND control) {
     return control == Text1 ? entryBrush_ : formBrush_;
 }
 
-// The box's length limit counts UTF-16 units, so a paste cut at the limit can
-// end in the first half of a pair, and a pasted text can hold lone halves.
-// Every unpaired surrogate goes, however the text came in: the cut then falls
-// before the character that did not fit.
+// However the text came in (typing, Shift+Insert, the context menu, WM_PASTE),
+// the box never holds half a character.
 void Form1::keepWholeCharacters() {
     std::wstring text = textOf(Text1);
-    DWORD caret = 0;
-    SendMessageW(Text1, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-    bool changed = false;
-    for (std::size_t i = 0; i < text.size();) {
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            i += 2;
-        } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
-            text.erase(i, 1);
-            if (caret > i)
-                --caret;
-            changed = true;
-        } else {
-            ++i;
-        }
-    }
-    if (!changed)
+    DWORD caretUnit = 0;
+    SendMessageW(Text1, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caretUnit));
+    std::size_t caret = caretUnit;
+    if (!form1::dropUnpairedSurrogates(text, caret))
         return;
     SetWindowTextW(Text1, text.c_str());
-    SendMessageW(Text1, EM_SETSEL, caret, caret);
+    SendMessageW(Text1, EM_SETSEL, caret, static_cast<LPARAM>(caret));
 }
 
 LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
