@@ -4,6 +4,7 @@
 // binding turns these into its own controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,7 @@ constexpr int twipsToPixels(int twips, int dotsPerInch) {
 }
 
 enum class Font { ToolkitDefault, Regular15, Regular18, Bold15 };
+inline constexpr std::size_t kFontCount = 4;
 
 constexpr int pointSize(Font font) {
     return font == Font::Regular18 ? 18 : 15;

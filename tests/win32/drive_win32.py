@@ -54,6 +54,19 @@ class Window:
         return int(values["X"]), int(values["Y"])
 
 
+def icon_sizes(window_id):
+    """The sizes of the images in the window's _NET_WM_ICON, as X has them."""
+    values = subprocess.run(["xprop", "-id", window_id, "-notype", "32c", "_NET_WM_ICON"],
+                            capture_output=True, text=True).stdout.partition("=")[2]
+    numbers = [int(v) for v in values.replace(",", " ").split()]
+    sizes, at = [], 0
+    while at + 1 < len(numbers):
+        width, height = numbers[at], numbers[at + 1]
+        sizes.append((width, height))
+        at += 2 + width * height
+    return sizes
+
+
 def clipboard(text):
     # xclip stays behind to serve the clipboard; it ends with the X server.
     subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True,
@@ -71,7 +84,8 @@ def empty_entry(window):
 
 
 def main(program, probe_exe, dpi):
-    require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"))
+    require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"),
+                  ("xprop", "x11-utils"))
     scale = lambda pixels: round(pixels * dpi / 96)
     app = subprocess.Popen(["wine", program], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -102,6 +116,8 @@ def main(program, probe_exe, dpi):
                list(controls)[:2], [103, TEXT1])
         expect("plain push buttons, neither the default one",
                [controls[i]["style"] & 0xF for i in (COMMAND1, COMMAND2)], [0, 0])
+        expect("the window's icons, big and small, reach the desktop",
+               sorted(icon_sizes(window_id)), sorted([(128, 128), (scale(16), scale(16))]))
         expect("focus in the box at start", window.focus(), TEXT1)
         expect("no Check-button flag yet", window.probe("flag"), 0)
 

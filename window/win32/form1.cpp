@@ -7,8 +7,6 @@
 #include "sin_check.h"
 #include "whole_characters.h"
 
-#include <commctrl.h>
-
 #include <string>
 
 namespace tarnwick {
@@ -21,6 +19,8 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kFormExStyle = 0;
+// The window's own icon, drawn for this size; the small one is the system's size.
+constexpr int kBigIconSize = 128;
 
 std::wstring wide(std::u16string_view text) {
     return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
@@ -56,28 +56,43 @@ COLORREF readableText(form1::Rgb background) {
     return form1::readsOn(toRgb(system), background) ? system : RGB(0, 0, 0);
 }
 
+// The window the controls go into, and its DPI.
+struct Placing {
+    HWND form;
+    HINSTANCE instance;
+    UINT dpi;
+    const Fonts& fonts;
+};
+
+HFONT fontFor(const Fonts& fonts, form1::Font kind) {
+    return fonts[static_cast<std::size_t>(kind)];
+}
+
+// Makes a control where its row puts it at the window's DPI, in its font. The
+// row's kind makes sure a label is made from a label's row, and so on.
 template <Kind kind>
-HWND makeControl(HWND form, [[maybe_unused]] const ControlRow<kind>& row,
-                 const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
-                 DWORD exStyle = 0) {
-    // The row's kind makes sure a label is made from a label's row, and so on;
-    // layOut places it.
-    return CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE)),
-                           nullptr);
+HWND makeControl(const Placing& at, const ControlRow<kind>& row, const wchar_t* windowClass,
+                 const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
+    const int scale = static_cast<int>(at.dpi);
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style,
+        form1::twipsToPixels(row.left, scale), form1::twipsToPixels(row.top, scale),
+        form1::twipsToPixels(row.width, scale), form1::twipsToPixels(row.height, scale), at.form,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), at.instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(at.fonts, row.font)), FALSE);
+    return control;
 }
 
-HWND makeLabel(HWND form, const ControlRow<Kind::Label>& row, const wchar_t* caption, int id,
-               DWORD alignment = SS_LEFT) {
+HWND makeLabel(const Placing& at, const ControlRow<Kind::Label>& row, const wchar_t* caption,
+               int id, DWORD alignment = SS_LEFT) {
     // Captions never take & as a mnemonic, whatever an entry may hold.
-    return makeControl(form, row, L"STATIC", caption, alignment | SS_NOPREFIX, id);
+    return makeControl(at, row, L"STATIC", caption, alignment | SS_NOPREFIX, id);
 }
 
-HWND makeButton(HWND form, const ControlRow<Kind::Button>& row, std::u16string_view caption,
+HWND makeButton(const Placing& at, const ControlRow<Kind::Button>& row, std::u16string_view caption,
                 int id) {
     // Never the default button: Enter runs nothing.
-    return makeControl(form, row, L"BUTTON", wide(caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, id);
+    return makeControl(at, row, L"BUTTON", wide(caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, id);
 }
 
 template <Kind kind> void place(HWND control, const ControlRow<kind>& row, UINT dpi) {
@@ -85,6 +100,21 @@ template <Kind kind> void place(HWND control, const ControlRow<kind>& row, UINT 
     SetWindowPos(control, nullptr, form1::twipsToPixels(row.left, scale),
                  form1::twipsToPixels(row.top, scale), form1::twipsToPixels(row.width, scale),
                  form1::twipsToPixels(row.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window's frame for a client area of the table's size at that DPI.
+SIZE frameSize(UINT dpi) {
+    const int scale = static_cast<int>(dpi);
+    RECT frame{0, 0, form1::twipsToPixels(form1::kClientWidth, scale),
+               form1::twipsToPixels(form1::kClientHeight, scale)};
+    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+HICON loadIcon(HINSTANCE instance, int size) {
+    // LoadIcon would give the 32 x 32 image only.
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size,
+                                         LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 HFONT makeFont(form1::Font kind, UINT dpi) {
@@ -153,8 +183,8 @@ Form1::Form1() = default;
 Form1::~Form1() {
     if (Form1_)
         DestroyWindow(Form1_);
-    for (HFONT* font : {&regular15_, &regular18_, &bold15_, &toolkitDefault_})
-        deleteFont(*font);
+    for (HFONT& font : fonts_)
+        deleteFont(font);
     for (HBRUSH brush : {formBrush_, entryBrush_})
         if (brush)
             DeleteObject(brush);
@@ -163,46 +193,55 @@ Form1::~Form1() {
 bool Form1::create(HINSTANCE instance) {
     formBrush_ = CreateSolidBrush(toColorRef(form1::kFormBackground));
     entryBrush_ = CreateSolidBrush(toColorRef(form1::kEntryBackground));
-    bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 128, 128,
-                                             LR_DEFAULTCOLOR | LR_SHARED));
+    const UINT systemDpi = GetDpiForSystem();
 
+    // The class carries the icons, so that the window has them from the start
+    // and Wine converts them for X once.
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &Form1::windowProc;
     windowClass.hInstance = instance;
-    // The icons are set once the window exists (layOut): given to the class
-    // as well, Wine would convert the 128 x 128 image for X twice.
+    windowClass.hIcon = loadIcon(instance, kBigIconSize);
+    windowClass.hIconSm = loadIcon(instance, GetSystemMetricsForDpi(SM_CXSMICON, systemDpi));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kForm1ClassName;
     if (!RegisterClassExW(&windowClass))
         return false;
 
-    const UINT systemDpi = GetDpiForSystem();
-    RECT frame{0, 0, form1::twipsToPixels(form1::kClientWidth, static_cast<int>(systemDpi)),
-               form1::twipsToPixels(form1::kClientHeight, static_cast<int>(systemDpi))};
-    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, systemDpi);
+    const SIZE frame = frameSize(systemDpi);
     const std::wstring caption = wide(form1::kFormCaption);
-    Form1_ = CreateWindowExW(kFormExStyle, kForm1ClassName, caption.c_str(), kFormStyle,
-                             CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                             frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    Form1_ =
+        CreateWindowExW(kFormExStyle, kForm1ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT,
+                        CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, this);
     if (!Form1_)
         return false;
 
+    // Each control is made where it stands, in its font, so that nothing is
+    // moved or measured twice before the window first shows.
+    dpi_ = GetDpiForWindow(Form1_);
+    makeFonts(dpi_);
+    const Placing at{Form1_, instance, dpi_, fonts_};
     // The prompt comes just before the box it names, for screen readers; the
     // boxes and buttons that take the focus follow in tab order.
-    Label2 = makeLabel(Form1_, form1::Label2, wide(form1::kPromptText).c_str(), kLabel2Id);
-    Text1 = makeControl(Form1_, form1::Text1, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kText1Id,
+    Label2 = makeLabel(at, form1::Label2, wide(form1::kPromptText).c_str(), kLabel2Id);
+    Text1 = makeControl(at, form1::Text1, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kText1Id,
                         WS_EX_CLIENTEDGE);
-    SetWindowSubclass(Text1, &Form1::text1Proc, 0, reinterpret_cast<DWORD_PTR>(this));
-    Label1 = makeLabel(Form1_, form1::Label1, L"", kLabel1Id);
-    Command1 = makeButton(Form1_, form1::Command1, form1::kCheckCaption, kCommand1Id);
-    Command2 = makeButton(Form1_, form1::Command2, form1::kClearCaption, kCommand2Id);
-    Label3 = makeLabel(Form1_, form1::Label3, wideFromUtf8(kMakerWebAddress).c_str(), kLabel3Id,
-                       SS_CENTER);
-    Label4 = makeLabel(Form1_, form1::Label4, wide(form1::kVersionText).c_str(), kLabel4Id);
+    // Subclassed by its window procedure, which needs nothing of comctl32.
+    SetWindowLongPtrW(Text1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    text1Default_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Text1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::text1Proc)));
+    Label1 = makeLabel(at, form1::Label1, L"", kLabel1Id);
+    Command1 = makeButton(at, form1::Command1, form1::kCheckCaption, kCommand1Id);
+    Command2 = makeButton(at, form1::Command2, form1::kClearCaption, kCommand2Id);
+    Label3 =
+        makeLabel(at, form1::Label3, wideFromUtf8(kMakerWebAddress).c_str(), kLabel3Id, SS_CENTER);
+    Label4 = makeLabel(at, form1::Label4, wide(form1::kVersionText).c_str(), kLabel4Id);
+    sizeLabelsToText();
+    if (dpi_ != systemDpi) // opened on a monitor of another DPI
+        SetWindowPos(Form1_, nullptr, 0, 0, frameSize(dpi_).cx, frameSize(dpi_).cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     formLoad();
-    layOut(GetDpiForWindow(Form1_));
 
     // Centred on the work area of the monitor it opens on.
     RECT window;
@@ -262,34 +301,23 @@ void Form1::formLoad() {
 }
 
 void Form1::makeFonts(UINT dpi) {
-    for (HFONT* font : {&regular15_, &regular18_, &bold15_, &toolkitDefault_})
-        deleteFont(*font);
-    regular15_ = makeFont(form1::Font::Regular15, dpi);
-    regular18_ = makeFont(form1::Font::Regular18, dpi);
-    bold15_ = makeFont(form1::Font::Bold15, dpi);
-    toolkitDefault_ = makeToolkitDefaultFont(dpi);
+    for (HFONT& font : fonts_)
+        deleteFont(font);
+    for (const form1::Font kind :
+         {form1::Font::Regular15, form1::Font::Regular18, form1::Font::Bold15})
+        fonts_[static_cast<std::size_t>(kind)] = makeFont(kind, dpi);
+    fonts_[static_cast<std::size_t>(form1::Font::ToolkitDefault)] = makeToolkitDefaultFont(dpi);
 }
 
-// Puts every control where its row says at the window's DPI, with fonts of
-// that DPI, and resizes the client area to match.
-void Form1::layOut(UINT dpi) {
+// Moves the window to another DPI: every control where its row says at that
+// DPI, in fonts of that DPI, and the client area of the table's size at the
+// place Windows suggests.
+void Form1::layOut(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     makeFonts(dpi);
-    auto font = [&](form1::Font kind) {
-        switch (kind) {
-        case form1::Font::Regular15:
-            return regular15_;
-        case form1::Font::Regular18:
-            return regular18_;
-        case form1::Font::Bold15:
-            return bold15_;
-        case form1::Font::ToolkitDefault:
-            break;
-        }
-        return toolkitDefault_;
-    };
     auto apply = [&](HWND control, const auto& row) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font(row.font)), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(fonts_, row.font)),
+                     FALSE);
         place(control, row, dpi);
     };
     apply(Label2, form1::Label2);
@@ -299,25 +327,23 @@ void Form1::layOut(UINT dpi) {
     apply(Command2, form1::Command2);
     apply(Label3, form1::Label3);
     apply(Label4, form1::Label4); // keeps its fixed size
-    const int scale = static_cast<int>(dpi);
+    sizeLabelsToText();
+    const SIZE frame = frameSize(dpi);
+    SetWindowPos(Form1_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form1_, GWLP_HINSTANCE));
+    SendMessageW(
+        Form1_, WM_SETICON, ICON_SMALL,
+        reinterpret_cast<LPARAM>(loadIcon(instance, GetSystemMetricsForDpi(SM_CXSMICON, dpi))));
+    InvalidateRect(Form1_, nullptr, TRUE);
+}
+
+void Form1::sizeLabelsToText() {
+    const int scale = static_cast<int>(dpi_);
     for (auto [label, row] : {std::pair{Label1, form1::Label1}, std::pair{Label2, form1::Label2},
                               std::pair{Label3, form1::Label3}})
         sizeToText(label, form1::twipsToPixels(row.left, scale),
                    form1::twipsToPixels(row.top, scale));
-
-    RECT frame{0, 0, form1::twipsToPixels(form1::kClientWidth, scale),
-               form1::twipsToPixels(form1::kClientHeight, scale)};
-    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
-    SetWindowPos(Form1_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    const int small = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-    smallIcon_ = static_cast<HICON>(
-        LoadImageW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form1_, GWLP_HINSTANCE)),
-                   MAKEINTRESOURCEW(1), IMAGE_ICON, small, small, LR_DEFAULTCOLOR | LR_SHARED));
-    SendMessageW(Form1_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    SendMessageW(Form1_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    InvalidateRect(Form1_, nullptr, TRUE);
 }
 
 // A label that sizes itself to its one-line caption, left and top fixed. An
@@ -401,7 +427,7 @@ LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
         FilterKey(keyCode);
         if (keyCode == 0)
             return 0;
-        return DefSubclassProc(Text1, message, static_cast<WPARAM>(keyCode), lParam);
+        return CallWindowProcW(text1Default_, Text1, message, static_cast<WPARAM>(keyCode), lParam);
     }
     case WM_KEYDOWN:
         // Ctrl with a letter types a control character, which the filter
@@ -417,7 +443,7 @@ LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return DefSubclassProc(Text1, message, wParam, lParam);
+    return CallWindowProcW(text1Default_, Text1, message, wParam, lParam);
 }
 
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -441,14 +467,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                  highContrast() ? GetSysColorBrush(COLOR_WINDOW) : formBrush_);
         return 1;
     }
-    case WM_DPICHANGED: {
-        layOut(HIWORD(wParam));
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Form1_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        layOut(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    }
     case WM_ACTIVATE:
         // The focus leaves with the window and comes back where it was.
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -488,11 +509,9 @@ LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPA
     return form->handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form1::text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR id, DWORD_PTR form) {
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(edit, &Form1::text1Proc, id);
-    return reinterpret_cast<Form1*>(form)->text1Message(message, wParam, lParam);
+LRESULT CALLBACK Form1::text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+    return form->text1Message(message, wParam, lParam);
 }
 
 } // namespace tarnwick

@@ -2,7 +2,11 @@
 // and Clear buttons and the result line.
 #pragma once
 
+#include "form1_design.h"
+
 #include <windows.h>
+
+#include <array>
 
 namespace tarnwick {
 
@@ -18,6 +22,9 @@ enum ControlId : int {
     kLabel3Id,
     kLabel4Id,
 };
+
+// One font for each form1::Font, by its value.
+using Fonts = std::array<HFONT, form1::kFontCount>;
 
 class Form1 {
 public:
@@ -36,15 +43,15 @@ private:
     class BoundCheckWindow;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR form);
+    static LRESULT CALLBACK text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT text1Message(UINT message, WPARAM wParam, LPARAM lParam);
     bool tabKey(const MSG& message);
 
     void formLoad();
-    void layOut(UINT dpi);
+    void layOut(UINT dpi, const RECT& suggested);
     void makeFonts(UINT dpi);
+    void sizeLabelsToText();
     void sizeToText(HWND label, int left, int top);
     void keepWholeCharacters();
     void command1Click();
@@ -61,17 +68,13 @@ private:
     HWND Label3 = nullptr;
     HWND Label4 = nullptr;
     HWND lastFocus_ = nullptr;
+    WNDPROC text1Default_ = nullptr;
 
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool liveRegionMade_ = false;
-    HFONT regular15_ = nullptr;
-    HFONT regular18_ = nullptr;
-    HFONT bold15_ = nullptr;
-    HFONT toolkitDefault_ = nullptr;
+    Fonts fonts_{}; // the table's fonts at dpi_
     HBRUSH formBrush_ = nullptr;
     HBRUSH entryBrush_ = nullptr;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
 };
 
 } // namespace tarnwick
