@@ -31,6 +31,17 @@ class Window:
                                 errors="surrogateescape")
         return json.loads(result.stdout.strip() or "null")
 
+    def announcements(self, action, milliseconds=1500):
+        """The controls that report a changed live region while action runs."""
+        listener = subprocess.Popen(["wine", self.probe_exe, "announcements", str(milliseconds)],
+                                    stdout=subprocess.PIPE, text=True)
+        try:
+            expect("the listener starts", listener.stdout.readline().strip(), "ready")
+            action()
+            return json.loads(listener.stdout.read().strip() or "null")
+        finally:
+            listener.wait()
+
     def controls(self):
         return {c["id"]: c for c in self.probe("controls") or []}
 
@@ -186,18 +197,18 @@ def main(program, probe_exe, dpi):
             empty_entry(window)
             xdotool("type", "--delay", "30", entry)
             wait_for("the entry", lambda: window.text(TEXT1) == entry, 5)
-            window.click(COMMAND1)
-            wait_for("the verdict", lambda: window.text(LABEL1) == sentence, 5)
+            heard = window.announcements(lambda: window.click(COMMAND1))
             expect(f"Check {entry}", window.text(LABEL1), sentence)
+            expect(f"Check {entry}: the result line announces it, once", heard, [LABEL1])
             label = window.controls()[LABEL1]["rect"]
             expect(f"{entry}: the sentence inside the window",
                    label[0] + label[2] <= scale(422), True)
         expect("Check-button flag", window.probe("flag"), -1)
 
-        # Clear empties both, and keeps the flag.
-        window.click(COMMAND2)
-        wait_for("Clear", lambda: window.text(LABEL1) == "" and window.text(TEXT1) == "", 5)
+        # Clear empties both, keeps the flag and announces nothing.
+        heard = window.announcements(lambda: window.click(COMMAND2))
         expect("Clear", (window.text(TEXT1), window.text(LABEL1)), ("", ""))
+        expect("Clear announces nothing", heard, [])
 
         # The warning, then the emptied entry and its sentence.
         empty_entry(window)

@@ -6,6 +6,9 @@
 //   probe flag       the Check-button flag of Command1
 //   probe warning    the warning box's title, texts and buttons, or null
 //   probe clipboard HEX...   puts the UTF-16 units given in hex on the clipboard
+//   probe announcements MS   says "ready", then lists the ids of the controls
+//                    that report a changed live region (as a screen reader
+//                    hears of them) in the next MS milliseconds
 #include "form1.h"
 
 #include <cstdio>
@@ -90,6 +93,39 @@ HWND warningBox(HWND form) {
     return nullptr;
 }
 
+std::vector<int> announced;
+
+void CALLBACK onLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND control, LONG object, LONG child,
+                                  DWORD, DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF)
+        announced.push_back(GetDlgCtrlID(control));
+}
+
+int listenForAnnouncements(HWND form, DWORD milliseconds) {
+    constexpr DWORD kLiveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
+    DWORD process = 0;
+    GetWindowThreadProcessId(form, &process);
+    HWINEVENTHOOK hook = SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr,
+                                         &onLiveRegionChanged, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook)
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    UnhookWinEvent(hook);
+    std::string list = "[";
+    for (const int id : announced)
+        list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    std::printf("%s]\n", list.c_str());
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
@@ -116,6 +152,8 @@ int wmain(int argc, wchar_t* argv[]) {
         std::puts("true");
         return 0;
     }
+    if (what == L"announcements")
+        return listenForAnnouncements(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
     if (what == L"window") {
         RECT client;
         RECT frame;
