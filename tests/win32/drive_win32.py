@@ -65,6 +65,11 @@ class Window:
         return int(values["X"]), int(values["Y"])
 
 
+def read_clipboard():
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                          text=True).stdout
+
+
 def icon_sizes(window_id):
     """The sizes of the images in the window's _NET_WM_ICON, as X has them."""
     values = subprocess.run(["xprop", "-id", window_id, "-notype", "32c", "_NET_WM_ICON"],
@@ -161,6 +166,16 @@ def main(program, probe_exe, dpi):
         xdotool("key", "shift+Insert")
         wait_for("the paste", lambda: window.text(TEXT1), 5)
         expect("Shift+Insert, cut to nine", window.text(TEXT1), "123456789")
+        xdotool("key", "shift+Home", "ctrl+x", "ctrl+c")
+        time.sleep(0.3)
+        expect("Ctrl+X and Ctrl+C inert", (window.text(TEXT1), read_clipboard()),
+               ("123456789", "1234567890123"))
+        empty_entry(window)
+        xdotool("key", "shift+F10")  # the box's own menu, from the keyboard
+        time.sleep(0.5)
+        xdotool("key", "p")  # &Paste
+        wait_for("the paste from the menu", lambda: window.text(TEXT1), 5)
+        expect("the menu's Paste, cut to nine", window.text(TEXT1), "123456789")
         for pasted, kept in (("1234567\U0001F600", "1234567\U0001F600"),
                              ("12345678\U0001F600", "12345678"),
                              ("12\udc00345", "12345")):
