@@ -120,10 +120,11 @@ HICON loadIcon(HINSTANCE instance, int size) {
 HFONT makeFont(form1::Font kind, UINT dpi) {
     // MS Sans Serif is a bitmap face without these sizes; its scalable
     // successor has them. Where neither is installed, GDI maps the name to
-    // the nearest sans-serif face.
+    // the nearest sans-serif face. Smoothed as the user has set it (ClearType
+    // or not), like the system's own text.
     return CreateFontW(-MulDiv(form1::pointSize(kind), static_cast<int>(dpi), 72), 0, 0, 0,
                        form1::isBold(kind) ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        VARIABLE_PITCH | FF_SWISS, L"Microsoft Sans Serif");
 }
 
