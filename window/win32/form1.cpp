@@ -56,7 +56,21 @@ COLORREF readableText(form1::Rgb background) {
     return form1::readsOn(toRgb(system), background) ? system : RGB(0, 0, 0);
 }
 
-// The window the controls go into, and its DPI.
+// Where a row puts its control at a DPI, in pixels.
+struct Bounds {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+template <Kind kind> Bounds bounds(const ControlRow<kind>& row, UINT dpi) {
+    const int scale = static_cast<int>(dpi);
+    return {form1::twipsToPixels(row.left, scale), form1::twipsToPixels(row.top, scale),
+            form1::twipsToPixels(row.width, scale), form1::twipsToPixels(row.height, scale)};
+}
+
+// The window the controls go into, its DPI and the table's fonts at that DPI.
 struct Placing {
     HWND form;
     HINSTANCE instance;
@@ -73,12 +87,11 @@ HFONT fontFor(const Fonts& fonts, form1::Font kind) {
 template <Kind kind>
 HWND makeControl(const Placing& at, const ControlRow<kind>& row, const wchar_t* windowClass,
                  const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-    const int scale = static_cast<int>(at.dpi);
-    HWND control = CreateWindowExW(
-        exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style,
-        form1::twipsToPixels(row.left, scale), form1::twipsToPixels(row.top, scale),
-        form1::twipsToPixels(row.width, scale), form1::twipsToPixels(row.height, scale), at.form,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), at.instance, nullptr);
+    const Bounds place = bounds(row, at.dpi);
+    HWND control =
+        CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
+                        place.top, place.width, place.height, at.form,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), at.instance, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(at.fonts, row.font)), FALSE);
     return control;
 }
@@ -96,10 +109,9 @@ HWND makeButton(const Placing& at, const ControlRow<Kind::Button>& row, std::u16
 }
 
 template <Kind kind> void place(HWND control, const ControlRow<kind>& row, UINT dpi) {
-    const int scale = static_cast<int>(dpi);
-    SetWindowPos(control, nullptr, form1::twipsToPixels(row.left, scale),
-                 form1::twipsToPixels(row.top, scale), form1::twipsToPixels(row.width, scale),
-                 form1::twipsToPixels(row.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
+    const Bounds place = bounds(row, dpi);
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window's frame for a client area of the table's size at that DPI.
@@ -340,16 +352,14 @@ void Form1::layOut(UINT dpi, const RECT& suggested) {
 }
 
 void Form1::sizeLabelsToText() {
-    const int scale = static_cast<int>(dpi_);
-    for (auto [label, row] : {std::pair{Label1, form1::Label1}, std::pair{Label2, form1::Label2},
-                              std::pair{Label3, form1::Label3}})
-        sizeToText(label, form1::twipsToPixels(row.left, scale),
-                   form1::twipsToPixels(row.top, scale));
+    sizeToText(Label1, form1::Label1);
+    sizeToText(Label2, form1::Label2);
+    sizeToText(Label3, form1::Label3);
 }
 
 // A label that sizes itself to its one-line caption, left and top fixed. An
 // empty one keeps its row's size.
-void Form1::sizeToText(HWND label, int left, int top) {
+void Form1::sizeToText(HWND label, const ControlRow<Kind::Label>& row) {
     const std::wstring text = textOf(label);
     if (text.empty())
         return;
@@ -361,7 +371,8 @@ void Form1::sizeToText(HWND label, int left, int top) {
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, left, top, extent.right, extent.bottom,
+    const Bounds corner = bounds(row, dpi_);
+    SetWindowPos(label, nullptr, corner.left, corner.top, extent.right, extent.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -377,9 +388,7 @@ void Form1::command2Click() {
 
 void Form1::setResultLine(const wchar_t* sentence) {
     SetWindowTextW(Label1, sentence);
-    const int scale = static_cast<int>(dpi_);
-    sizeToText(Label1, form1::twipsToPixels(form1::Label1.left, scale),
-               form1::twipsToPixels(form1::Label1.top, scale));
+    sizeToText(Label1, form1::Label1);
     InvalidateRect(Form1_, nullptr, TRUE);
     if (sentence[0] == L'\0')
         return;

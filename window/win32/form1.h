@@ -52,7 +52,7 @@ private:
     void layOut(UINT dpi, const RECT& suggested);
     void makeFonts(UINT dpi);
     void sizeLabelsToText();
-    void sizeToText(HWND label, int left, int top);
+    void sizeToText(HWND label, const form1::ControlRow<form1::Kind::Label>& row);
     void keepWholeCharacters();
     void command1Click();
     void command2Click();
