@@ -55,6 +55,23 @@ inline constexpr ControlRow<Kind::Label> Label4{"Label4", 5760, 4200,
 inline constexpr int kClientWidth = 6330;
 inline constexpr int kClientHeight = 4500;
 
+// A control's place, or the client area's, in pixels at a DPI.
+struct PixelBounds {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+template <Kind kind> constexpr PixelBounds pixelBounds(const ControlRow<kind>& row, int dpi) {
+    return {twipsToPixels(row.left, dpi), twipsToPixels(row.top, dpi),
+            twipsToPixels(row.width, dpi), twipsToPixels(row.height, dpi)};
+}
+
+constexpr PixelBounds clientBounds(int dpi) {
+    return {0, 0, twipsToPixels(kClientWidth, dpi), twipsToPixels(kClientHeight, dpi)};
+}
+
 inline constexpr std::u16string_view kFormCaption = u"Tarnwick";
 inline constexpr std::u16string_view kPromptText = u"Enter 9 digits SIN";
 inline constexpr std::u16string_view kCheckCaption = u"Check";

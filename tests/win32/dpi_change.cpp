@@ -83,7 +83,9 @@ void move(HWND form, int from, int dpi) {
     const HGDIOBJ previous =
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(prompt, WM_GETFONT, 0, 0)));
     SIZE text{};
-    GetTextExtentPoint32W(dc, L"Enter 9 digits SIN", 18, &text);
+    const std::u16string_view caption = tarnwick::form1::kPromptText;
+    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(caption.data()),
+                          static_cast<int>(caption.size()), &text);
     SelectObject(dc, previous);
     ReleaseDC(prompt, dc);
     expect("prompt as wide as its text", label.right, text.cx);

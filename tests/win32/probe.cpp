@@ -102,11 +102,11 @@ void CALLBACK onLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND control, LONG objec
 }
 
 int listenForAnnouncements(HWND form, DWORD milliseconds) {
-    constexpr DWORD kLiveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
     DWORD process = 0;
     GetWindowThreadProcessId(form, &process);
-    HWINEVENTHOOK hook = SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr,
-                                         &onLiveRegionChanged, process, 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                        &onLiveRegionChanged, process, 0, WINEVENT_OUTOFCONTEXT);
     if (!hook)
         return 1;
     std::puts("ready");

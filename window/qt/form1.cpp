@@ -59,9 +59,8 @@ QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
 }
 
 template <Kind kind> void place(QWidget& control, const ControlRow<kind>& row, int dpi) {
-    using form1::twipsToPixels;
-    control.setGeometry(twipsToPixels(row.left, dpi), twipsToPixels(row.top, dpi),
-                        twipsToPixels(row.width, dpi), twipsToPixels(row.height, dpi));
+    const form1::PixelBounds bounds = form1::pixelBounds(row, dpi);
+    control.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (row.font != form1::Font::ToolkitDefault)
         control.setFont(fontFor(row.font, control.font()));
 }
@@ -198,8 +197,8 @@ void Form1::layOut() {
     if (dpi == layoutDpi_)
         return;
     layoutDpi_ = dpi;
-    setFixedSize(form1::twipsToPixels(form1::kClientWidth, dpi),
-                 form1::twipsToPixels(form1::kClientHeight, dpi));
+    const form1::PixelBounds client = form1::clientBounds(dpi);
+    setFixedSize(client.width, client.height);
     place(*Text1, form1::Text1, dpi);
     place(*Label1, form1::Label1, dpi);
     place(*Label2, form1::Label2, dpi);

@@ -56,18 +56,9 @@ COLORREF readableText(form1::Rgb background) {
     return form1::readsOn(toRgb(system), background) ? system : RGB(0, 0, 0);
 }
 
-// Where a row puts its control at a DPI, in pixels.
-struct Bounds {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-template <Kind kind> Bounds bounds(const ControlRow<kind>& row, UINT dpi) {
-    const int scale = static_cast<int>(dpi);
-    return {form1::twipsToPixels(row.left, scale), form1::twipsToPixels(row.top, scale),
-            form1::twipsToPixels(row.width, scale), form1::twipsToPixels(row.height, scale)};
+// Where a row puts its control at the window's DPI.
+form1::PixelBounds bounds(const auto& row, UINT dpi) {
+    return form1::pixelBounds(row, static_cast<int>(dpi));
 }
 
 // The window the controls go into, its DPI and the table's fonts at that DPI.
@@ -87,7 +78,7 @@ HFONT fontFor(const Fonts& fonts, form1::Font kind) {
 template <Kind kind>
 HWND makeControl(const Placing& at, const ControlRow<kind>& row, const wchar_t* windowClass,
                  const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-    const Bounds place = bounds(row, at.dpi);
+    const form1::PixelBounds place = bounds(row, at.dpi);
     HWND control =
         CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
                         place.top, place.width, place.height, at.form,
@@ -109,16 +100,15 @@ HWND makeButton(const Placing& at, const ControlRow<Kind::Button>& row, std::u16
 }
 
 template <Kind kind> void place(HWND control, const ControlRow<kind>& row, UINT dpi) {
-    const Bounds place = bounds(row, dpi);
+    const form1::PixelBounds place = bounds(row, dpi);
     SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window's frame for a client area of the table's size at that DPI.
 SIZE frameSize(UINT dpi) {
-    const int scale = static_cast<int>(dpi);
-    RECT frame{0, 0, form1::twipsToPixels(form1::kClientWidth, scale),
-               form1::twipsToPixels(form1::kClientHeight, scale)};
+    const form1::PixelBounds client = form1::clientBounds(static_cast<int>(dpi));
+    RECT frame{0, 0, client.width, client.height};
     AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -250,9 +240,11 @@ bool Form1::create(HINSTANCE instance) {
         makeLabel(at, form1::Label3, wideFromUtf8(kMakerWebAddress).c_str(), kLabel3Id, SS_CENTER);
     Label4 = makeLabel(at, form1::Label4, wide(form1::kVersionText).c_str(), kLabel4Id);
     sizeLabelsToText();
-    if (dpi_ != systemDpi) // opened on a monitor of another DPI
-        SetWindowPos(Form1_, nullptr, 0, 0, frameSize(dpi_).cx, frameSize(dpi_).cy,
+    if (dpi_ != systemDpi) { // opened on a monitor of another DPI
+        const SIZE resized = frameSize(dpi_);
+        SetWindowPos(Form1_, nullptr, 0, 0, resized.cx, resized.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     formLoad();
 
@@ -371,7 +363,7 @@ void Form1::sizeToText(HWND label, const ControlRow<Kind::Label>& row) {
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
-    const Bounds corner = bounds(row, dpi_);
+    const form1::PixelBounds corner = bounds(row, dpi_);
     SetWindowPos(label, nullptr, corner.left, corner.top, extent.right, extent.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
