@@ -1,12 +1,10 @@
 #include "text_number.h"
 
-#include <algorithm>
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
-#include <system_error>
 
 namespace tarnwick {
 namespace {
@@ -21,23 +19,13 @@ bool isSign(char16_t c) {
     return c == u'+' || c == u'-';
 }
 
-// Where the leading number of a text lies, with what is needed to tell an
-// overflow from an underflow when the value is out of a double's range.
+// Where the leading number of a text lies: begin == end when the text starts
+// with no number.
 struct LeadingNumber {
     std::size_t begin = 0;
-    std::size_t end = 0; // begin == end: the text starts with no number
-    bool negative = false;
-    // Power of ten of the first non-zero mantissa digit; only meaningful when
-    // there is one. Saturates, so that absurdly long texts cannot overflow it.
-    std::int64_t magnitude = 0;
+    std::size_t end = 0;
     bool plainDigits = false; // no sign, point or exponent
 };
-
-constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 40;
-
-std::int64_t saturatingStep(std::int64_t value, std::int64_t step) {
-    return std::clamp(value + step, -kMagnitudeLimit, kMagnitudeLimit);
-}
 
 LeadingNumber scanLeadingNumber(std::u16string_view text) {
     LeadingNumber found;
@@ -45,29 +33,17 @@ LeadingNumber scanLeadingNumber(std::u16string_view text) {
     while (i < text.size() && isBlank(text[i]))
         ++i;
     const std::size_t begin = i;
-    if (i < text.size() && isSign(text[i])) {
-        found.negative = text[i] == u'-';
+    if (i < text.size() && isSign(text[i]))
         ++i;
-    }
 
     std::size_t digits = 0;
-    bool seenNonZero = false;
-    std::int64_t magnitude = 0;
     while (i < text.size() && isDigit(text[i])) {
-        if (seenNonZero)
-            magnitude = saturatingStep(magnitude, 1);
-        else if (text[i] != u'0')
-            seenNonZero = true;
         ++digits;
         ++i;
     }
     if (i < text.size() && text[i] == u'.') {
         ++i;
         while (i < text.size() && isDigit(text[i])) {
-            if (!seenNonZero) {
-                magnitude = saturatingStep(magnitude, -1);
-                seenNonZero = text[i] != u'0';
-            }
             ++digits;
             ++i;
         }
@@ -78,25 +54,16 @@ LeadingNumber scanLeadingNumber(std::u16string_view text) {
     std::size_t end = i;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         std::size_t j = i + 1;
-        bool negativeExponent = false;
-        if (j < text.size() && isSign(text[j])) {
-            negativeExponent = text[j] == u'-';
+        if (j < text.size() && isSign(text[j]))
             ++j;
-        }
-        std::int64_t exponent = 0;
         const std::size_t exponentDigits = j;
-        while (j < text.size() && isDigit(text[j])) {
-            exponent = std::min(exponent * 10 + (text[j] - u'0'), kMagnitudeLimit);
+        while (j < text.size() && isDigit(text[j]))
             ++j;
-        }
-        if (j > exponentDigits) {
+        if (j > exponentDigits)
             end = j;
-            magnitude = saturatingStep(magnitude, negativeExponent ? -exponent : exponent);
-        }
     }
     found.begin = begin;
     found.end = end;
-    found.magnitude = magnitude;
     found.plainDigits = end - begin == digits;
     return found;
 }
@@ -126,8 +93,9 @@ double leadingValue(std::u16string_view text) {
         return static_cast<double>(whole);
     }
 
-    // The scan admitted only ASCII, so narrowing is exact. from_chars takes no
-    // '+' and, unlike strtod, ignores the C locale's decimal point.
+    // The scan admitted only ASCII, so narrowing is exact. fast_float rounds
+    // correctly in every edition's runtime, reads no locale, and saturates to
+    // +-infinity and +-0 by itself; it takes no '+'.
     std::string ascii;
     ascii.reserve(number.end - number.begin);
     for (std::size_t i = number.begin; i < number.end; ++i)
@@ -135,12 +103,7 @@ double leadingValue(std::u16string_view text) {
             ascii.push_back(static_cast<char>(text[i]));
 
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        value = number.magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        if (number.negative)
-            value = -value;
-    }
+    fast_float::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     return value;
 }
 

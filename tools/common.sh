@@ -2,7 +2,8 @@
 # and configures and builds a CMake preset. Source it; do not run it.
 
 # What building and running the program needs.
-TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fontconfig fonts-liberation2)
+TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ libfast-float-dev qt6-base-dev qt6-wayland fontconfig
+    fonts-liberation2)
 
 # What the tests need besides: a real X server with a window manager, the
 # accessibility bus and its Python bindings, and the desktop files' validators.
