@@ -40,15 +40,19 @@ template <Kind kind> struct ControlRow {
     int width;
     int height;
     Font font;
+    // A label that sizes itself to its one-line caption keeps only its corner.
+    bool sizesToText = false;
 };
 
 inline constexpr ControlRow<Kind::TextBox> Text1{"Text1", 840, 960, 2295, 615, Font::Regular15};
-inline constexpr ControlRow<Kind::Label> Label1{"Label1", 960, 3120, 90, 435, Font::Regular18};
-inline constexpr ControlRow<Kind::Label> Label2{"Label2", 840, 240, 2250, 375, Font::Regular15};
+inline constexpr ControlRow<Kind::Label> Label1{"Label1",        960, 3120, 90, 435,
+                                                Font::Regular18, true};
+inline constexpr ControlRow<Kind::Label> Label2{"Label2",        840, 240, 2250, 375,
+                                                Font::Regular15, true};
 inline constexpr ControlRow<Kind::Button> Command1{"Command1", 3480, 960, 1695, 615, Font::Bold15};
 inline constexpr ControlRow<Kind::Button> Command2{"Command2", 3480, 1800, 1695, 615, Font::Bold15};
-inline constexpr ControlRow<Kind::Label> Label3{"Label3", 2400, 3960,
-                                                1095,     195,  Font::ToolkitDefault};
+inline constexpr ControlRow<Kind::Label> Label3{
+    "Label3", 2400, 3960, 1095, 195, Font::ToolkitDefault, true};
 inline constexpr ControlRow<Kind::Label> Label4{"Label4", 5760, 4200,
                                                 615,      255,  Font::ToolkitDefault};
 

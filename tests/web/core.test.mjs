@@ -1,0 +1,170 @@
+// The page's core module under node: the module taken out of the page
+// itself, driven through the same exports and window operations as in the
+// browser, with a recording stand-in for the page.
+//   node --test core.test.mjs    (TARNWICK_PAGE names the page)
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { test } from "node:test";
+import { stringLuhnValid } from "./string_luhn.mjs";
+
+const page = readFileSync(process.env.TARNWICK_PAGE, "utf8");
+const moduleBytes = Buffer.from(page.match(/const coreModule="([^"]*)"/)[1], "base64");
+
+// Answers the module's window operations from an entry text, and records
+// every call in order, as the desktop tests' stand-in does.
+async function recordingWindow(entry, { suspendWarning = false } = {}) {
+  const window = { entry, calls: [], resultLine: undefined, flag: undefined };
+  let core;
+  const text = (address, length) =>
+    String.fromCharCode(...new Uint16Array(core.memory.buffer, address, length));
+  const form1 = {
+    entryLength: () => window.entry.length,
+    readEntryText(address) {
+      window.calls.push("read");
+      const into = new Uint16Array(core.memory.buffer, address, window.entry.length);
+      for (let i = 0; i < window.entry.length; ++i) into[i] = window.entry.charCodeAt(i);
+    },
+    setEntryText(address, length) {
+      window.entry = text(address, length);
+      window.calls.push(`set entry:${window.entry}`);
+    },
+    showWarning(address, length) {
+      if (window.resuming) {
+        core.asyncify_stop_rewind();
+        window.resuming = false;
+        return;
+      }
+      window.calls.push(`warn:${text(address, length)}`);
+      if (!suspendWarning) return;
+      const area = core.suspensionArea();
+      const header = new Int32Array(core.memory.buffer, area, 2);
+      header[0] = area + 8;
+      header[1] = area + core.suspensionSize();
+      core.asyncify_start_unwind(area);
+    },
+    setCheckButtonFlag(value) {
+      window.calls.push("flag");
+      window.flag = value;
+    },
+    setResultLine(address, length) {
+      window.resultLine = text(address, length);
+      window.calls.push(`result:${window.resultLine}`);
+    },
+  };
+  const { instance } = await WebAssembly.instantiate(moduleBytes, { form1 });
+  core = instance.exports;
+  core._initialize?.();
+  window.core = core;
+  return window;
+}
+
+async function sentenceFor(entry) {
+  const window = await recordingWindow(entry);
+  window.core.command1Click();
+  return window;
+}
+
+const sentences = [
+  ["valid", "123456782", "The SIN 123456782 is VALID."],
+  ["invalid", "123456789", "The SIN 123456789 is INVALID!"],
+  ["leading zero", "012345674", "The SIN 012345674 is VALID."],
+  ["all zeros: sum 0", "000000000", "The SIN 000000000 is INVALID!"],
+  ["sum 10", "000000018", "The SIN 000000018 is VALID."],
+  ["sum 80", "999999998", "The SIN 999999998 is VALID."],
+  ["eight digits", "12345678", "The SIN  is INVALID!"],
+  ["empty", "", "The SIN  is INVALID!"],
+  ["letters", "12345678a", "The SIN  is INVALID!"],
+  ["pasted sign", "-12345678", "The SIN -12345678 is INVALID!"],
+  ["pasted exponent", "1234567e2", "The SIN 1234567e2 is INVALID!"],
+  ["pasted overflow", "1e9999999", "The SIN 1e9999999 is INVALID!"],
+  ["pasted blanks", "  1234566", "The SIN   1234566 is VALID."],
+  ["pasted decimal", "1234567.8", "The SIN 1234567.8 is INVALID!"],
+  ["non-ASCII digits", "١٢٣٤٥٦٧٨٢", "The SIN  is INVALID!"],
+  ["lone surrogate", "12345678\ud800", "The SIN  is INVALID!"],
+];
+
+test("verdict sentences", async (t) => {
+  for (const [name, entry, sentence] of sentences)
+    await t.test(name, async () => assert.equal((await sentenceFor(entry)).resultLine, sentence));
+});
+
+test("an accepted entry sets the flag, a rejected one warns and empties the entry", async () => {
+  const accepted = await sentenceFor("123456789");
+  assert.deepEqual(accepted.calls, ["read", "read", "flag", "read", "read",
+    "result:The SIN 123456789 is INVALID!"]);
+  assert.equal(accepted.flag, -1);
+
+  const rejected = await sentenceFor("12345678");
+  assert.deepEqual(rejected.calls, ["read", "read", "warn:Enter 9 digits whole number",
+    "set entry:", "read", "read", "result:The SIN  is INVALID!"]);
+  assert.equal(rejected.flag, undefined);
+});
+
+test("the command waits in the warning and goes on where it stopped", async () => {
+  const window = await recordingWindow("1234", { suspendWarning: true });
+  const { core } = window;
+  core.command1Click();
+  assert.equal(core.asyncify_get_state(), 1, "unwinding");
+  core.asyncify_stop_unwind();
+  assert.deepEqual(window.calls, ["read", "read", "warn:Enter 9 digits whole number"]);
+  assert.equal(window.resultLine, undefined, "the result line keeps its text while it is open");
+
+  // Other events run while it waits (they cannot in the page, which is inert).
+  assert.equal(core.text1KeyPress(49), 49);
+
+  window.resuming = true;
+  core.asyncify_start_rewind(core.suspensionArea());
+  core.command1Click();
+  assert.equal(core.asyncify_get_state(), 0);
+  assert.deepEqual(window.calls.slice(3), ["set entry:", "read", "read",
+    "result:The SIN  is INVALID!"]);
+
+  // And again, from the start: nothing of the first run is left over.
+  window.entry = "123456782";
+  window.calls = [];
+  core.command1Click();
+  assert.equal(window.resultLine, "The SIN 123456782 is VALID.");
+});
+
+test("the entry filter", async () => {
+  const { core } = await recordingWindow("");
+  const codes = [
+    [48, 48], [57, 57], [47, 0], [58, 0], [8, 8], [13, 13], [27, 0], [0, 0], [-1, 0],
+    [-32768, 0], [32, 0], [43, 0], [45, 0], [46, 0], [1, 0], [3, 0], [22, 0], [24, 0], [26, 0],
+    [65, 0], [0x7fff, 0],
+  ];
+  for (const [code, left] of codes) assert.equal(core.text1KeyPress(code), left, `code ${code}`);
+});
+
+test("unpaired surrogates are dropped, the caret moving back with them", async () => {
+  const { core } = await recordingWindow("");
+  const cases = [
+    ["12345678\ud83d", 9, "12345678", 8],
+    ["1234567\ud83d\ude00", 9, "1234567\ud83d\ude00", 9],
+    ["12\udc00345", 3, "12345", 2],
+    ["\ud800\udc00\udc00", 3, "\ud800\udc00", 2],
+  ];
+  for (const [text, caret, kept, keptCaret] of cases) {
+    const buffer = new Uint16Array(core.memory.buffer, core.textBuffer(), text.length);
+    for (let i = 0; i < text.length; ++i) buffer[i] = text.charCodeAt(i);
+    const length = core.keepWholeCharacters(text.length, caret);
+    const result = String.fromCharCode(...new Uint16Array(core.memory.buffer, core.textBuffer(), length));
+    assert.equal(result, kept);
+    assert.equal(core.keptCaret(), keptCaret);
+  }
+});
+
+test("every 1001st nine-digit entry agrees with a string Luhn", async () => {
+  const window = await recordingWindow("");
+  const stride = Number(process.env.TARNWICK_STRIDE ?? 1001);
+  let checked = 0;
+  for (let n = 0; n < 1e9; n += stride, ++checked) {
+    const entry = String(n).padStart(9, "0");
+    window.entry = entry;
+    window.calls.length = 0;
+    window.core.command1Click();
+    const valid = window.resultLine.endsWith(" is VALID.");
+    if (valid !== stringLuhnValid(entry)) assert.fail(`${entry}: ${window.resultLine}`);
+  }
+  assert.equal(checked, Math.ceil(1e9 / stride));
+});

@@ -1,0 +1,213 @@
+"use strict";
+// Form1's events in the page. The Check command and the entry filter run in
+// the core module; this script hands it the page's elements (the window
+// operations it calls) and routes each event to it. coreModule, the module in
+// base64, is written in front of this script when the page is made.
+(() => {
+  const byId = (id) => document.getElementById(id);
+  const Text1 = byId("Text1");
+  const Label1 = byId("Label1");
+  const Command1 = byId("Command1");
+  const Command2 = byId("Command2");
+  const announcer = byId("announcer");
+  const warning = byId("warning");
+  const warningText = byId("warning-text");
+
+  const kBackspace = 8;
+  const kCarriageReturn = 13;
+  const kEscape = 27;
+
+  let core = null; // the module's exports, once it is ready
+  const units = (address, length) => new Uint16Array(core.memory.buffer, address, length);
+  const textAt = (address, length) => {
+    let text = "";
+    for (const unit of units(address, length)) text += String.fromCharCode(unit);
+    return text;
+  };
+
+  // The Check command waits in the warning until it is dismissed: the module
+  // is built to unwind its stack into this area when the warning opens, and
+  // to rewind it when the command is run again after OK.
+  let suspension = 0;
+  let resuming = false;
+  let checking = false;
+
+  function showResult(sentence) {
+    Label1.textContent = sentence;
+    // Every verdict is spoken, the same one again included: the live region
+    // is emptied, and filled once the change has been seen.
+    announcer.textContent = "";
+    if (sentence) requestAnimationFrame(() => requestAnimationFrame(() => {
+      announcer.textContent = sentence;
+    }));
+  }
+
+  const form1 = {
+    entryLength: () => Text1.value.length,
+    readEntryText(address) {
+      const value = Text1.value;
+      const into = units(address, value.length);
+      for (let i = 0; i < value.length; ++i) into[i] = value.charCodeAt(i);
+    },
+    setEntryText(address, length) {
+      Text1.value = textAt(address, length);
+    },
+    showWarning(address, length) {
+      if (resuming) {
+        core.asyncify_stop_rewind();
+        resuming = false;
+        return;
+      }
+      warningText.textContent = textAt(address, length);
+      warning.showModal();
+      const header = new Int32Array(core.memory.buffer, suspension, 2);
+      header[0] = suspension + 8;
+      header[1] = suspension + core.suspensionSize();
+      core.asyncify_start_unwind(suspension);
+    },
+    setCheckButtonFlag(value) {
+      Command1.dataset.checkButtonFlag = String(value);
+    },
+    setResultLine(address, length) {
+      showResult(textAt(address, length));
+    },
+  };
+
+  function runCheck() {
+    core.command1Click();
+    if (core.asyncify_get_state() === 1) core.asyncify_stop_unwind();
+    else checking = false;
+  }
+
+  warning.addEventListener("close", () => {
+    if (!checking) return;
+    resuming = true;
+    core.asyncify_start_rewind(suspension);
+    runCheck();
+  });
+
+  function command1Click() {
+    if (checking) return;
+    checking = true;
+    runCheck();
+  }
+
+  function command2Click() {
+    Text1.value = "";
+    showResult("");
+  }
+
+  // The code a keystroke types, or null for keys that type nothing and keep
+  // their editing effect (arrows, Home, End, Delete, Insert, Tab, function
+  // keys). Printable characters are seen as input, below.
+  function controlCode(event) {
+    switch (event.key) {
+      case "Backspace":
+        return event.ctrlKey || event.altKey ? null : kBackspace;
+      case "Enter":
+        return kCarriageReturn;
+      case "Escape":
+        return kEscape;
+    }
+    // Ctrl+letter types a control character, 1 to 26.
+    if (event.ctrlKey && !event.altKey && !event.metaKey && /^Key[A-Z]$/.test(event.code))
+      return event.code.charCodeAt(3) - 64;
+    return null;
+  }
+
+  const passes = (code) => core.text1KeyPress(code) !== 0;
+  // What of a typed or composed text the box takes: each unit as if typed
+  // one by one; a backspace or carriage return among them adds nothing.
+  function filterTyped(text) {
+    let kept = "";
+    for (let i = 0; i < text.length; ++i) {
+      const code = text.charCodeAt(i);
+      const signed = code > 0x7fff ? code - 0x10000 : code;
+      if (passes(signed) && code !== kBackspace && code !== kCarriageReturn) kept += text[i];
+    }
+    return kept;
+  }
+
+  Text1.addEventListener("keydown", (event) => {
+    if (event.isComposing) return;
+    const code = controlCode(event);
+    if (code === null) return;
+    if (!core || !passes(code)) {
+      event.preventDefault();
+      return;
+    }
+    // Ctrl+H types a backspace too, and deletes like Backspace.
+    if (code === kBackspace && event.key !== "Backspace") {
+      event.preventDefault();
+      document.execCommand("delete");
+    }
+  });
+
+  // Typed characters: a plain key, or an input method's text that it does
+  // not compose in the box.
+  Text1.addEventListener("beforeinput", (event) => {
+    if (event.inputType !== "insertText" && event.inputType !== "insertReplacementText") return;
+    const typed = event.data ?? "";
+    const kept = core ? filterTyped(typed) : "";
+    if (kept === typed) return;
+    event.preventDefault();
+    if (kept) document.execCommand("insertText", false, kept);
+  });
+
+  // Dead keys, Compose and input methods compose their text in the box, and
+  // the browser lets no part of that be refused; what they commit is
+  // filtered once the composition ends, and the rest of the box kept as it was.
+  let beforeComposition = null;
+  Text1.addEventListener("compositionstart", () => {
+    const value = Text1.value;
+    beforeComposition = {
+      head: value.slice(0, Text1.selectionStart),
+      tail: value.slice(Text1.selectionEnd),
+    };
+  });
+  Text1.addEventListener("compositionend", (event) => {
+    if (!beforeComposition) return;
+    const { head, tail } = beforeComposition;
+    beforeComposition = null;
+    const value = Text1.value;
+    const composed =
+      value.startsWith(head) && value.endsWith(tail) && value.length >= head.length + tail.length
+        ? value.slice(head.length, value.length - tail.length)
+        : event.data ?? "";
+    const kept = core ? filterTyped(composed) : "";
+    if (kept === composed && value === head + composed + tail) return;
+    const text = (head + kept + tail).slice(0, Text1.maxLength);
+    Text1.value = text;
+    const caret = Math.min(head.length + kept.length, text.length);
+    Text1.setSelectionRange(caret, caret);
+    keepWholeCharacters();
+  });
+
+  // The length limit counts UTF-16 units, so a paste cut at it may end in
+  // half a character; the core's rule drops every unpaired half.
+  function keepWholeCharacters() {
+    const value = Text1.value;
+    if (!core || !/[\ud800-\udfff]/.test(value) || value.length > core.textCapacity()) return;
+    const buffer = units(core.textBuffer(), value.length);
+    for (let i = 0; i < value.length; ++i) buffer[i] = value.charCodeAt(i);
+    const length = core.keepWholeCharacters(value.length, Text1.selectionStart ?? value.length);
+    if (length === value.length) return;
+    const caret = core.keptCaret();
+    Text1.value = textAt(core.textBuffer(), length);
+    Text1.setSelectionRange(caret, caret);
+  }
+  Text1.addEventListener("input", (event) => {
+    if (!event.isComposing) keepWholeCharacters();
+  });
+
+  Command1.addEventListener("click", () => ready.then(command1Click));
+  Command2.addEventListener("click", command2Click);
+
+  const bytes = Uint8Array.from(atob(coreModule), (c) => c.charCodeAt(0));
+  const ready = WebAssembly.instantiate(bytes, { form1 }).then(({ instance }) => {
+    core = instance.exports;
+    core._initialize?.();
+    suspension = core.suspensionArea();
+    document.documentElement.dataset.ready = "";
+  });
+})();

@@ -1,0 +1,118 @@
+// The window's design as JSON, for the build's page maker: the geometry at 96
+// dots per inch (a CSS pixel), the fonts, texts and colours, all from the
+// shared design, so that the page writes none of them itself. Built into a
+// module of its own that only the build runs.
+#include "build_settings.h"
+#include "form1_design.h"
+#include "sin_check.h"
+
+#include <string>
+#include <string_view>
+
+namespace tarnwick::form1 {
+namespace {
+
+// A CSS pixel is 1/96 inch.
+constexpr int kCssDpi = 96;
+
+class Json {
+public:
+    Json& raw(std::string_view text) {
+        out_.append(text);
+        return *this;
+    }
+    Json& number(int value) { return raw(std::to_string(value)); }
+    Json& boolean(bool value) { return raw(value ? "true" : "false"); }
+    // Every unit outside printable ASCII is escaped, so JSON.parse gives the
+    // same UTF-16 text back.
+    Json& text(std::u16string_view units) {
+        raw("\"");
+        for (const char16_t unit : units) {
+            if (unit >= 0x20 && unit < 0x7f && unit != u'"' && unit != u'\\') {
+                out_.push_back(static_cast<char>(unit));
+            } else {
+                constexpr std::string_view kHex = "0123456789abcdef";
+                raw("\\u");
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out_.push_back(kHex[(unit >> shift) & 0xf]);
+            }
+        }
+        return raw("\"");
+    }
+    Json& text(std::string_view bytes) {
+        std::u16string units(bytes.begin(), bytes.end()); // ASCII settings
+        return text(units);
+    }
+    Json& key(std::string_view name) { return text(name).raw(":"); }
+    const char* data() const { return out_.c_str(); }
+
+private:
+    std::string out_;
+};
+
+const char* kindName(Kind kind) {
+    switch (kind) {
+    case Kind::TextBox:
+        return "TextBox";
+    case Kind::Label:
+        return "Label";
+    case Kind::Button:
+        return "Button";
+    }
+    return "";
+}
+
+void bounds(Json& json, const PixelBounds& pixels) {
+    json.key("left").number(pixels.left).raw(",").key("top").number(pixels.top);
+    json.raw(",").key("width").number(pixels.width).raw(",").key("height").number(pixels.height);
+}
+
+template <Kind kind> void control(Json& json, const ControlRow<kind>& row, bool last = false) {
+    json.key(row.name).raw("{").key("kind").text(std::string_view(kindName(kind))).raw(",");
+    bounds(json, pixelBounds(row, kCssDpi));
+    json.raw(",").key("toolkitFont").boolean(row.font == Font::ToolkitDefault);
+    json.raw(",").key("pointSize").number(pointSize(row.font));
+    json.raw(",").key("bold").boolean(isBold(row.font));
+    json.raw(",").key("sizesToText").boolean(row.sizesToText).raw("}");
+    if (!last)
+        json.raw(",");
+}
+
+void colour(Json& json, std::string_view name, Rgb rgb) {
+    json.key(name).raw("[").number(rgb.red).raw(",").number(rgb.green).raw(",");
+    json.number(rgb.blue).raw("]");
+}
+
+} // namespace
+} // namespace tarnwick::form1
+
+extern "C" __attribute__((export_name("design"))) const char* design() {
+    using namespace tarnwick::form1;
+    static Json json;
+    json.raw("{").key("client").raw("{");
+    bounds(json, clientBounds(kCssDpi));
+    json.raw("},").key("controls").raw("{");
+    control(json, Text1);
+    control(json, Label1);
+    control(json, Label2);
+    control(json, Command1);
+    control(json, Command2);
+    control(json, Label3);
+    control(json, Label4, true);
+    json.raw("},").key("entryLength").number(static_cast<int>(tarnwick::kEntryLength));
+    json.raw(",").key("texts").raw("{");
+    json.key("caption").text(kFormCaption).raw(",");
+    json.key("prompt").text(kPromptText).raw(",");
+    json.key("check").text(kCheckCaption).raw(",");
+    json.key("clear").text(kClearCaption).raw(",");
+    json.key("version").text(kVersionText).raw(",");
+    json.key("webAddress").text(std::string_view(tarnwick::kMakerWebAddress)).raw(",");
+    json.key("productName").text(std::string_view(tarnwick::kProductName)).raw(",");
+    json.key("productVersion").text(std::string_view(tarnwick::kProductVersion)).raw(",");
+    json.key("fontFace").text(kFontFace).raw("},").key("colours").raw("{");
+    colour(json, "form", kFormBackground);
+    json.raw(",");
+    colour(json, "entry", kEntryBackground);
+    json.raw("}}");
+    return json.data();
+}

@@ -1,0 +1,102 @@
+// Form1 in a web page: the Check command and the entry filter, run in
+// WebAssembly, reach the page's elements through the functions the page's
+// script hands the module (module "form1"). Texts cross as UTF-16 code units
+// in the module's memory.
+#include "form1_design.h"
+#include "sin_check.h"
+#include "whole_characters.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#define TARNWICK_IMPORT(name) __attribute__((import_module("form1"), import_name(#name)))
+#define TARNWICK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+extern "C" {
+TARNWICK_IMPORT(entryLength) std::size_t pageEntryLength();
+TARNWICK_IMPORT(readEntryText) void pageReadEntryText(char16_t* units);
+TARNWICK_IMPORT(setEntryText) void pageSetEntryText(const char16_t* units, std::size_t length);
+// Opens the modal warning; the command waits in it until the person dismisses
+// it (the module is built so that the page can suspend and resume it there).
+TARNWICK_IMPORT(showWarning) void pageShowWarning(const char16_t* units, std::size_t length);
+TARNWICK_IMPORT(setCheckButtonFlag) void pageSetCheckButtonFlag(int value);
+TARNWICK_IMPORT(setResultLine) void pageSetResultLine(const char16_t* units, std::size_t length);
+}
+
+namespace tarnwick {
+namespace {
+
+class PageCheckWindow : public CheckWindow {
+public:
+    EntryText ReadEntryText() override {
+        EntryText text(pageEntryLength(), u'\0');
+        pageReadEntryText(text.data());
+        return text;
+    }
+    void SetEntryText(std::u16string_view text) override {
+        pageSetEntryText(text.data(), text.size());
+    }
+    void ShowWarning(std::u16string_view text) override {
+        pageShowWarning(text.data(), text.size());
+    }
+    void SetCheckButtonFlag() override { pageSetCheckButtonFlag(form1::kCheckButtonFlagSet); }
+    void SetResultLine(std::u16string_view text) override {
+        pageSetResultLine(text.data(), text.size());
+    }
+};
+
+// Where the page puts a text for the module to work on: a pasted entry is cut
+// to the box's limit before it gets here, but an edit may hold a little more.
+constexpr std::size_t kTextCapacity = 64;
+char16_t textBuffer[kTextCapacity];
+std::size_t keptCaret = 0;
+
+// Where the Check command's stack is kept while it waits in the warning: a
+// header of two addresses (the next free byte and the end), then the frames.
+constexpr std::size_t kSuspensionSize = 4096;
+alignas(8) unsigned char suspensionArea[kSuspensionSize];
+
+} // namespace
+} // namespace tarnwick
+
+TARNWICK_EXPORT(command1Click) void command1Click() {
+    tarnwick::PageCheckWindow window;
+    tarnwick::RunCheck(window);
+}
+
+// The key code as the entry filter leaves it: 0 when the box takes nothing.
+TARNWICK_EXPORT(text1KeyPress) int text1KeyPress(int keyCode) {
+    auto code = static_cast<std::int16_t>(keyCode);
+    tarnwick::FilterKey(code);
+    return code;
+}
+
+TARNWICK_EXPORT(textBuffer) char16_t* textBuffer() {
+    return tarnwick::textBuffer;
+}
+TARNWICK_EXPORT(textCapacity) std::size_t textCapacity() {
+    return tarnwick::kTextCapacity;
+}
+
+// Drops unpaired surrogates from the first `length` units of the text buffer,
+// in place; returns the new length. keptCaret then gives the caret's place.
+TARNWICK_EXPORT(keepWholeCharacters)
+std::size_t keepWholeCharacters(std::size_t length, std::size_t caret) {
+    std::u16string text(tarnwick::textBuffer, std::min(length, tarnwick::kTextCapacity));
+    tarnwick::form1::dropUnpairedSurrogates(text, caret);
+    text.copy(tarnwick::textBuffer, text.size());
+    tarnwick::keptCaret = caret;
+    return text.size();
+}
+TARNWICK_EXPORT(keptCaret) std::size_t keptCaret() {
+    return tarnwick::keptCaret;
+}
+
+TARNWICK_EXPORT(suspensionArea) unsigned char* suspensionArea() {
+    return tarnwick::suspensionArea;
+}
+TARNWICK_EXPORT(suspensionSize) std::size_t suspensionSize() {
+    return tarnwick::kSuspensionSize;
+}

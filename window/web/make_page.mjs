@@ -1,0 +1,80 @@
+// Writes the page: the template filled in from the window's shared design
+// (read from the design module), the style, the script with the core module
+// inlined, the icon, and a Content-Security-Policy that admits exactly that
+// style and script and nothing from anywhere.
+//   node make_page.mjs DESIGN.wasm CORE.wasm SOURCE_DIR ICON.svg OUT.html
+import { createHash } from "node:crypto";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { readDesign } from "./read_design.mjs";
+
+const [designFile, coreFile, sourceDir, iconFile, outFile] = process.argv.slice(2);
+
+const escapeHtml = (text) =>
+  text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+const px = (n) => `calc(${n} * var(--px))`;
+// Points are 1/72 inch, CSS pixels 1/96.
+const fontSize = (points) => px((points * 96) / 72);
+const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
+
+function geometryStyle(design) {
+  const face = design.texts.fontFace;
+  // Where the layout's face is missing, a sans-serif of Arial's widths.
+  const faces = `"${face}", "Microsoft Sans Serif", "Liberation Sans", Arimo, Arial, sans-serif`;
+  const rules = [
+    `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
+      `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
+      `--toolkit-font:${fontSize(8)} system-ui,sans-serif}`,
+  ];
+  for (const [name, c] of Object.entries(design.controls)) {
+    const size = c.sizesToText ? "" : `width:${px(c.width)};height:${px(c.height)};`;
+    const font = c.toolkitFont ? "" : `font:${c.bold ? "bold " : ""}${fontSize(c.pointSize)} ${faces};`;
+    rules.push(`#${name}{left:${px(c.left)};top:${px(c.top)};${size}${font}}`);
+  }
+  return rules.join("\n");
+}
+
+const minifyCss = (css) =>
+  css.replace(/\/\*[^]*?\*\//g, "").replace(/\s*\n\s*/g, "").replace(/\s*([{};:,>])\s*/g, "$1");
+const sha256 = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
+
+const design = await readDesign(designFile);
+const style = minifyCss(readFileSync(join(sourceDir, "page.css"), "utf8")) + "\n" + geometryStyle(design);
+// The script without its whole-line comments and indentation; nothing else
+// of it is touched.
+const compactJs = (js) =>
+  js.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("//")).join("\n");
+const core = readFileSync(coreFile).toString("base64");
+const script =
+  `const coreModule="${core}";\n` + compactJs(readFileSync(join(sourceDir, "binding.js"), "utf8"));
+const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
+const csp = [
+  "default-src 'none'",
+  `script-src ${sha256(script)} 'wasm-unsafe-eval'`,
+  `style-src ${sha256(style)}`,
+  "img-src data:",
+  "base-uri 'none'",
+  "form-action 'none'",
+].join("; ");
+
+const fills = {
+  CSP: csp,
+  CAPTION: escapeHtml(design.texts.caption),
+  ICON: "data:image/svg+xml," + encodeURIComponent(icon),
+  PROMPT: escapeHtml(design.texts.prompt),
+  ENTRY_LENGTH: String(design.entryLength),
+  CHECK: escapeHtml(design.texts.check),
+  CLEAR: escapeHtml(design.texts.clear),
+  WEB_ADDRESS: escapeHtml(design.texts.webAddress),
+  VERSION: escapeHtml(design.texts.version),
+  PRODUCT_NAME: escapeHtml(design.texts.productName),
+};
+let page = readFileSync(join(sourceDir, "page.html"), "utf8");
+page = page.replace(/@([A-Z_]+)@/g, (whole, key) => {
+  if (!(key in fills)) throw new Error(`page.html: nothing fills ${whole}`);
+  return fills[key];
+});
+// Last, and as functions, so that nothing in them is taken for a pattern.
+page = page.replace("<style></style>", () => `<style>${style}</style>`);
+page = page.replace("<script></script>", () => `<script>${script}</script>`);
+writeFileSync(outFile, page);
