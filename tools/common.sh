@@ -49,6 +49,13 @@ ensure_sanitizer_runtime() {
 # Building the Debian package and checking it like a distribution would.
 TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64 diffoscope-minimal)
 
+# The browser edition: clang 19 with the C and C++ libraries for wasm32, the
+# WebAssembly optimiser, node to make the page and test its core, and the
+# browsers with Chromium's WebDriver.
+TARNWICK_WEB_PACKAGES=(cmake ninja-build libfast-float-dev clang-19 lld-19 wasi-libc
+    libc++-19-dev-wasm32 libclang-rt-19-dev-wasm32 binaryen nodejs chromium chromium-driver
+    python3-selenium)
+
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run its tests,
 # and wixl for its installer.
 TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 wixl)

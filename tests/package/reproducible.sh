@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the packages a second time, from a copy of the sources in another
 # folder, and checks that they are the same, byte for byte, as the ones
-# ./package built here: the .deb and the Windows installer. diffoscope shows
-# where they differ.
-#   reproducible.sh SOURCE_DIR DEB MSI
+# ./package built here: the .deb, the Windows installer and the page.
+# diffoscope shows where they differ.
+#   reproducible.sh SOURCE_DIR BUILT_FILE...
 set -euo pipefail
-source_dir=$1 deb=$2 msi=$3
-for built in "$deb" "$msi"; do
+source_dir=$1
+shift
+for built in "$@"; do
     [ -f "$built" ] || { echo "no package at $built: run ./package first"; exit 1; }
 done
 
@@ -22,7 +23,7 @@ export SOURCE_DATE_EPOCH
 "$copy/package" >/dev/null
 
 status=0
-for built in "$deb" "$msi"; do
+for built in "$@"; do
     again=$copy/${built#"$source_dir"/}
     if cmp -s "$built" "$again"; then
         echo "the same twice: $(basename "$built") $(sha256sum <"$built" | cut -d' ' -f1)"

@@ -1,0 +1,375 @@
+"""The page in headless Chromium, driven through chromedriver: typing (keys,
+dead keys, Compose and input-method commits through the DevTools input
+domain), paste, the verdicts, the warning, Clear, the focus order, the
+layout at 96 dpi, the phone view, a dark preference, and no network."""
+
+import json
+import random
+import unittest
+
+from browser import (DESIGN, PAGE_URL, WARNING_TEXT, contrast, need, sentence_for)
+
+need("selenium", "python3-selenium")
+from selenium import webdriver  # noqa: E402
+from selenium.common.exceptions import (ElementClickInterceptedException,  # noqa: E402
+                                        TimeoutException)
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+CTRL = Keys.CONTROL
+
+
+def start_chromium():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
+                 "--force-device-scale-factor=1", "--no-first-run", "--disable-extensions",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-default-apps", "--lang=en-US"):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class Page:
+    """The page, freshly loaded, with what the tests read and do on it."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        driver.get(PAGE_URL)
+        WebDriverWait(driver, 10).until(
+            lambda d: d.execute_script("return 'ready' in document.documentElement.dataset"))
+
+    def __getattr__(self, control):
+        return self.driver.find_element(By.ID, control)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    @property
+    def entry(self):
+        return self.js("return document.getElementById('Text1').value")
+
+    @property
+    def result(self):
+        return self.js("return document.getElementById('Label1').textContent")
+
+    @property
+    def focused(self):
+        return self.js("return document.activeElement.id")
+
+    @property
+    def warning_open(self):
+        return self.js("return document.getElementById('warning').open")
+
+    def keys(self, *keys):
+        """Presses keys on whatever has the focus; a tuple is a chord."""
+        actions = ActionChains(self.driver)
+        for key in keys:
+            if isinstance(key, tuple):
+                *modifiers, last = key
+                for modifier in modifiers:
+                    actions.key_down(modifier)
+                actions.send_keys(last)
+                for modifier in reversed(modifiers):
+                    actions.key_up(modifier)
+            else:
+                actions.send_keys(key)
+        actions.perform()
+
+    def compose(self, *steps):
+        """An input method: each step but the last is shown composed, the last committed."""
+        for text in steps[:-1]:
+            self.cdp("Input.imeSetComposition", text=text, selectionStart=len(text),
+                     selectionEnd=len(text))
+        self.cdp("Input.insertText", text=steps[-1])
+
+    def copy(self, text):
+        self.cdp("Browser.grantPermissions",
+                 permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.driver.execute_async_script(
+            "navigator.clipboard.writeText(arguments[0]).then(arguments[1], "
+            "e => arguments[1](String(e)))", text)
+
+    def wait_for_result(self, sentence):
+        """The command goes on once the warning's close event has run."""
+        try:
+            WebDriverWait(self.driver, 5).until(lambda d: self.result == sentence)
+        except TimeoutException:
+            pass
+        return self.result
+
+    def check(self, entry):
+        self.js("document.getElementById('Text1').value = arguments[0]", entry)
+        self.Command1.click()
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.page = Page(self.driver)
+
+    def test_typing(self):
+        home, delete, bs = Keys.HOME, Keys.DELETE, Keys.BACKSPACE
+        rows = [
+            ("digits kept, all else swallowed", ["12a3-45 6782"], "123456782"),
+            ("a tenth digit refused", ["1234567890"], "123456789"),
+            ("signs, points, blanks, letters", [" +-.,eEx$"], ""),
+            ("Enter and Escape add nothing", ["12", Keys.ENTER, Keys.ESCAPE, "3"], "123"),
+            ("Ctrl+A inert", ["123", (CTRL, "a"), "4"], "1234"),
+            ("Ctrl+Z inert", ["123", (CTRL, "z")], "123"),
+            ("Ctrl+X and Ctrl+C inert", ["123", (Keys.SHIFT, home), (CTRL, "x"), (CTRL, "c")],
+             "123"),
+            ("Ctrl+H deletes like Backspace", ["123", (CTRL, "h")], "12"),
+            ("Backspace, Home, Delete and arrows edit", ["1234", bs, home, delete, Keys.END,
+                                                        Keys.LEFT, "9"], "293"),
+            ("the keypad's digits", [Keys.NUMPAD1, Keys.NUMPAD2, Keys.NUMPAD0], "120"),
+        ]
+        for name, keys, kept in rows:
+            with self.subTest(name):
+                page = Page(self.driver)
+                page.keys(*keys)
+                self.assertEqual(page.entry, kept)
+
+    def test_composed_input(self):
+        rows = [
+            ("dead key, then a letter", ["^", "ê"], "12"),
+            ("dead key, then a digit", ["^", "1"], "121"),
+            ("dead key, then a space", ["^", "^"], "12"),
+            ("Compose 1 2", ["1", "12", "½"], "12"),
+            ("an input method's full-width digits", ["１", "１２", "１２"], "12"),
+            ("an input method's digits", ["3", "34"], "1234"),
+            ("an input method's commit with no composition", ["3a4"], "1234"),
+        ]
+        for name, steps, kept in rows:
+            with self.subTest(name):
+                page = Page(self.driver)
+                page.keys("12")
+                page.compose(*steps)
+                self.assertEqual(page.entry, kept)
+                page.keys("0")  # the box still takes typing after it
+                self.assertEqual(page.entry, kept + "0")
+
+    def test_paste(self):
+        rows = [
+            ("cut to nine", "1234567890123", "123456789"),
+            ("not filtered", "12 ab-3", "12 ab-3"),
+            ("no half of a pair at the cut", "12345678\U0001F600", "12345678"),
+            ("a whole pair that fits", "1234567\U0001F600", "1234567\U0001F600"),
+        ]
+        for name, text, kept in rows:
+            with self.subTest(name):
+                page = Page(self.driver)
+                page.copy(text)
+                page.keys((Keys.SHIFT, Keys.INSERT))
+                self.assertEqual(page.entry, kept)
+                page.keys((CTRL, "v"))  # types a control character: swallowed
+                self.assertEqual(page.entry, kept)
+
+    def test_verdicts(self):
+        rng = random.Random(1)
+        entries = ["123456782", "123456789", "012345674", "000000000", "000000018",
+                   "999999998", "046454286"]
+        entries += [f"{rng.randrange(10**9):09d}" for _ in range(20)]
+        page = self.page
+        for entry in entries:
+            with self.subTest(entry):
+                page.Text1.clear()
+                page.Text1.send_keys(entry)
+                page.Command1.click()
+                self.assertEqual(page.result, sentence_for(entry))
+                self.assertEqual(page.Command1.get_attribute("data-check-button-flag"), "-1")
+        # The same Check again replaces the line.
+        page.Command1.click()
+        self.assertEqual(page.result, sentence_for(entries[-1]))
+
+    def test_warning(self):
+        page = self.page
+        page.check("123456782")
+        before = page.result
+        page.check("12345678")
+        self.assertTrue(page.warning_open)
+        self.assertEqual(page.js("return document.getElementById('warning-title').textContent"),
+                         DESIGN["texts"]["productName"])
+        self.assertEqual(page.js("return document.getElementById('warning-text').textContent"),
+                         WARNING_TEXT)
+        self.assertEqual(page.js("return document.querySelectorAll('#warning button').length"),
+                         1)
+        self.assertEqual(page.focused, "warning-ok")
+        # While it is open the result line keeps its text, and nothing else
+        # in the page takes a click or a key.
+        self.assertEqual(page.result, before)
+        self.assertEqual(page.entry, "12345678")
+        with self.assertRaises(ElementClickInterceptedException):
+            page.Command2.click()
+        page.keys(Keys.TAB, "5")
+        self.assertIn(page.focused, ("warning-ok", "body", ""))
+        self.assertEqual(page.entry, "12345678")
+        self.assertTrue(page.warning_open)
+
+        self.driver.find_element(By.ID, "warning-ok").click()
+        self.assertFalse(page.warning_open)
+        self.assertEqual(page.wait_for_result("The SIN  is INVALID!"), "The SIN  is INVALID!")
+        self.assertEqual(page.entry, "")
+        self.assertEqual(page.focused, "Command1")
+
+    def test_warning_by_keyboard(self):
+        rows = [("Enter on OK", Keys.ENTER), ("Space on OK", " "), ("Escape", Keys.ESCAPE)]
+        for name, key in rows:
+            with self.subTest(name):
+                page = Page(self.driver)
+                page.keys("1234")
+                page.keys(Keys.TAB, " ")  # Check, by keyboard
+                self.assertTrue(page.warning_open)
+                page.keys(key)
+                self.assertFalse(page.warning_open)
+                self.assertEqual(page.wait_for_result("The SIN  is INVALID!"),
+                                 "The SIN  is INVALID!")
+                self.assertEqual(page.entry, "")
+                # A second Check, from the start again.
+                page.Text1.send_keys("123456782")
+                page.Command1.click()
+                self.assertEqual(page.result, "The SIN 123456782 is VALID.")
+
+    def test_clear(self):
+        page = self.page
+        page.keys("123456782")
+        page.Command1.click()
+        page.Command2.click()
+        self.assertEqual((page.entry, page.result), ("", ""))
+        self.assertEqual(page.focused, "Command2")
+        self.assertEqual(page.Command1.get_attribute("data-check-button-flag"), "-1")
+
+    def test_focus_order(self):
+        page = self.page
+        self.assertEqual(page.focused, "Text1")
+        order = []
+        for _ in range(2):
+            page.keys(Keys.TAB)
+            order.append(page.focused)
+        self.assertEqual(order, ["Command1", "Command2"])
+        page.keys((Keys.SHIFT, Keys.TAB), (Keys.SHIFT, Keys.TAB))
+        self.assertEqual(page.focused, "Text1")
+
+    def rects(self):
+        return self.page.js("""
+            const form = document.getElementById('Form1').getBoundingClientRect();
+            const out = {form: [form.width, form.height]};
+            for (const el of document.querySelectorAll('#Form1 > [id]')) {
+              const r = el.getBoundingClientRect();
+              out[el.id] = [r.left - form.left, r.top - form.top, r.width, r.height];
+            }
+            return out;""")
+
+    def test_layout_at_96_dpi(self):
+        page = self.page
+        page.check("123456782")
+        rects = self.rects()
+        client = DESIGN["client"]
+        self.assertEqual(rects["form"], [client["width"], client["height"]])
+        for name, row in DESIGN["controls"].items():
+            with self.subTest(name):
+                left, top, width, height = rects[name]
+                self.assertEqual((left, top), (row["left"], row["top"]))
+                if not row["sizesToText"]:
+                    self.assertEqual((width, height), (row["width"], row["height"]))
+                else:
+                    # One line, inside the form.
+                    size = row["pointSize"] if not row["toolkitFont"] else 8
+                    self.assertLess(height, 2 * size * 96 / 72)
+                    self.assertLessEqual(left + width, client["width"])
+        # The widest verdict stays on one line within the form.
+        page.check("000000000")
+        left, _, width, height = self.rects()["Label1"]
+        self.assertEqual(page.result, "The SIN 000000000 is INVALID!")
+        self.assertLessEqual(left + width, client["width"])
+        self.assertLess(height, 2 * 18 * 96 / 72)
+
+    def test_phone(self):
+        page = self.page
+        page.cdp("Emulation.setDeviceMetricsOverride", width=360, height=640,
+                 deviceScaleFactor=3, mobile=True)
+        page.check("123456782")
+        width = DESIGN["client"]["width"]
+        scale = 360 / width
+        self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), 360)
+        rects = self.rects()
+        self.assertAlmostEqual(rects["form"][0], 360, delta=0.5)
+        for name in ("Text1", "Command1", "Command2"):
+            row = DESIGN["controls"][name]
+            for got, want in zip(rects[name], (row["left"], row["top"], row["width"],
+                                               row["height"])):
+                self.assertAlmostEqual(got, want * scale, delta=0.5, msg=name)
+        left, _, label_width, _ = rects["Label1"]
+        self.assertLessEqual(left + label_width, 360)
+        self.assertEqual(page.Text1.get_attribute("inputmode"), "numeric")
+
+    def test_dark_preference(self):
+        page = self.page
+        page.cdp("Emulation.setEmulatedMedia",
+                 features=[{"name": "prefers-color-scheme", "value": "dark"}])
+        self.assertTrue(page.js("return matchMedia('(prefers-color-scheme: dark)').matches"))
+        page.keys("1234")
+        page.Command1.click()  # opens the warning too
+        ratios = page.js("""
+            const rgb = (c) => c.match(/[\\d.]+/g).slice(0, 4).map(Number);
+            const background = (el) => {
+              for (; el; el = el.parentElement) {
+                const c = rgb(getComputedStyle(el).backgroundColor);
+                if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+              }
+              return [255, 255, 255];
+            };
+            const out = {};
+            for (const el of document.querySelectorAll(
+                '#Label1, #Label2, #Label3, #Label4, #Text1, #Command1, #Command2, '
+                + '#warning-title, #warning-text, #warning-ok'))
+              out[el.id] = [rgb(getComputedStyle(el).color).slice(0, 3), background(el)];
+            return out;""")
+        for name, (text, back) in ratios.items():
+            with self.subTest(name):
+                self.assertGreaterEqual(contrast(text, back), 4.5, f"{text} on {back}")
+
+    def test_offline(self):
+        page = self.page
+        self.driver.get_log("performance")  # drops what came before
+        page = Page(self.driver)
+        page.keys("12345678")
+        page.Command1.click()
+        page.keys(Keys.ENTER)
+        page.wait_for_result("The SIN  is INVALID!")
+        page.check("123456782")
+        urls = set()
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                urls.add(message["params"]["request"]["url"])
+        self.assertEqual({u for u in urls if not u.startswith("data:")}, {PAGE_URL})
+        # The policy allows no connection at all.
+        said = self.driver.execute_async_script("""
+            const done = arguments[0];
+            let violated = null;
+            document.addEventListener('securitypolicyviolation',
+                                      (e) => { violated = e.violatedDirective; });
+            fetch('http://127.0.0.1:9/').then(() => done('fetched'),
+                () => setTimeout(() => done(violated), 100));""")
+        self.assertEqual(said, "connect-src")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
