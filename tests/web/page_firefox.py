@@ -1,0 +1,276 @@
+"""The page in Firefox ESR on a real X server, typed into with real keys
+(xdotool) on other keyboard layouts, and read over WebDriver BiDi, which
+Firefox has built in: typing, dead keys, Compose, the keypad, paste, a
+verdict, the warning by keyboard, and the focus order.
+    tools/x-session page_firefox.py"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from browser import PAGE_URL, WARNING_TEXT, need, sentence_for
+
+websocket = need("websocket", "python3-websocket")
+
+for tool, package in (("firefox-esr", "firefox-esr"), ("xdotool", "xdotool"),
+                      ("setxkbmap", "x11-xkb-utils"), ("xclip", "xclip")):
+    if not shutil.which(tool):
+        sys.exit(f"{tool} is missing: install the package {package} (./test does)")
+
+# Quiet and private: no first-run pages, no telemetry, no updates.
+PREFERENCES = {
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.enabled": False,
+    "app.update.enabled": False,
+    "browser.aboutwelcome.enabled": False,
+    "ui.key.menuAccessKeyFocuses": False,
+}
+
+
+class Firefox:
+    """Firefox with a profile of its own, and a WebDriver BiDi session on it."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="tarnwick-firefox-")
+        with open(os.path.join(self.profile, "user.js"), "w") as prefs:
+            for name, value in PREFERENCES.items():
+                prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        self.log = open(os.path.join(self.profile, "firefox.log"), "w+")
+        self.process = subprocess.Popen(
+            ["firefox-esr", "--no-remote", "--new-instance", "--profile", self.profile,
+             "--remote-debugging-port=0", "about:blank"],
+            stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        address = self.wait("the WebDriver BiDi address", self.bidi_address, 60)
+        self.socket = websocket.create_connection(f"{address}/session", timeout=30,
+                                                   suppress_origin=True)
+        self.next_id = 0
+        self.send("session.new", capabilities={})
+        self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
+
+    def bidi_address(self):
+        self.log.flush()
+        with open(self.log.name) as log:
+            found = re.search(r"WebDriver BiDi listening on (ws://\S+)", log.read())
+        return found and found.group(1)
+
+    def wait(self, what, probe, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = probe()
+            if value:
+                return value
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        with open(self.log.name) as log:
+            tail = log.read()[-2000:]
+        raise AssertionError(f"timed out waiting for {what}; Firefox said:\n{tail}")
+
+    def send(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if message.get("type") == "error" or "error" in message:
+                    raise AssertionError(f"{method}: {message}")
+                return message["result"]
+
+    def js(self, expression):
+        """The value of an expression in the page, through JSON."""
+        result = self.send("script.evaluate", expression=f"JSON.stringify({expression})",
+                           target={"context": self.context}, awaitPromise=True)
+        value = result["result"]
+        if value["type"] != "string":
+            raise AssertionError(f"{expression}: {result}")
+        return json.loads(value["value"])
+
+    def open(self, url):
+        self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")
+        # As after a page opened from the address bar: the page has the focus.
+        self.send("browsingContext.activate", context=self.context)
+        self.wait("the page's core", lambda: self.js("'ready' in document.documentElement.dataset"))
+
+    def quit(self):
+        try:
+            self.send("session.end")
+        except Exception:  # noqa: BLE001 - it is going anyway
+            pass
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, capture_output=True)
+
+
+def keys(*names):
+    xdotool("key", "--clearmodifiers", "--delay", "40", *names)
+
+
+def layout(arguments):
+    subprocess.run(["setxkbmap", *arguments.split()], check=True)
+
+
+# layout (setxkbmap arguments), keys (xdotool keysyms), what the box keeps.
+# Where Firefox's input method delivers other characters than the desktop's
+# (on this X server it composes no dead key or Compose sequence at all), the
+# box keeps the digits of what it did deliver; the test records that, and the
+# row gives the composed character, which must never be kept.
+TYPING = [
+    ("us", ["1", "2", "a", "3", "minus", "4", "5", "space", "6", "period", "7", "plus"],
+     "1234567"),
+    ("us", ["1", "2", "Return", "Escape", "3"], "123"),
+    ("us", ["1", "2", "3", "ctrl+a", "4"], "1234"),
+    ("us", ["1", "2", "3", "ctrl+z", "ctrl+h"], "12"),
+    ("de", ["dead_circumflex", "1"], "¹"),
+    ("de", ["dead_circumflex", "space"], ""),
+    ("de", ["dead_acute", "e", "dead_grave", "a"], ""),
+    ("de", ["1", "2", "3"], "123"),
+    ("fr", ["dead_diaeresis", "e"], ""),
+    ("fr", ["shift+ampersand", "shift+eacute", "shift+quotedbl"], "123"),
+    ("fr", ["ampersand", "eacute"], ""),
+    ("us -option compose:ralt", ["Multi_key", "1", "2"], "½"),
+    ("us -option compose:ralt", ["Multi_key", "o", "c"], "©"),
+    ("us", ["Num_Lock", "KP_1", "KP_2", "KP_0", "Num_Lock"], "120"),
+]
+SENTINEL = "9"
+
+
+class FirefoxPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.firefox = Firefox()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.firefox.quit()
+        layout("us")
+
+    def setUp(self):
+        self.firefox.open(PAGE_URL)
+        xdotool("search", "--sync", "--onlyvisible", "--class", "firefox", "windowactivate",
+                "--sync")
+        # A page opened by script leaves the focus in the address bar: click
+        # into the box, as a person would.
+        x, y = self.js("""(() => {
+            const r = document.getElementById('Text1').getBoundingClientRect();
+            return [Math.round(mozInnerScreenX + r.left + r.width / 2),
+                    Math.round(mozInnerScreenY + r.top + r.height / 2)];
+        })()""")
+        xdotool("mousemove", str(x), str(y), "click", "1")
+        self.firefox.wait("focus in the entry box", lambda: self.js(
+            "document.hasFocus() && document.activeElement.id === 'Text1'"))
+
+    def js(self, expression):
+        return self.firefox.js(expression)
+
+    def entry(self):
+        return self.js("document.getElementById('Text1').value")
+
+    def result(self):
+        return self.js("document.getElementById('Label1').textContent")
+
+    def wait_for(self, what, probe):
+        return self.firefox.wait(what, probe)
+
+    def test_typing(self):
+        # Records every text that typing delivers to the box.
+        self.js("""(() => {
+            window.delivered = [];
+            const box = document.getElementById('Text1');
+            box.addEventListener('beforeinput', (e) => {
+                if (e.inputType === 'insertText') delivered.push(e.data);
+            }, true);
+            box.addEventListener('compositionend', (e) => delivered.push(e.data), true);
+            return true;
+        })()""")
+        for arguments, names, kept in TYPING:
+            with self.subTest(f"{arguments}: {' '.join(names)}"):
+                layout("us")
+                keys("End", "shift+Home", "Delete")
+                self.wait_for("an empty box", lambda: self.entry() == "")
+                self.js("(delivered.length = 0, true)")
+                layout(arguments)
+                keys(*names)
+                # Keys arrive in order: once the sentinel is in, so is the rest.
+                layout("us")
+                keys("End", SENTINEL)
+                self.wait_for("the sentinel", lambda: self.entry().endswith(SENTINEL))
+                box = self.entry()[:-1]
+                delivered = "".join(self.js("delivered"))[:-1]
+                print(f"  {arguments}: {' '.join(names)}: delivered {delivered!r}, kept {box!r}")
+                if kept and not kept.isascii():
+                    # A composed character: never kept, whatever else came.
+                    self.assertNotIn(kept, box)
+                    self.assertEqual(box, "".join(c for c in delivered if "0" <= c <= "9"))
+                else:
+                    self.assertEqual(box, kept)
+
+    def test_tenth_digit_refused(self):
+        keys(*"1234567890")
+        self.wait_for("nine digits", lambda: len(self.entry()) == 9)
+        keys("0")
+        self.assertEqual(self.entry(), "123456789")
+
+    def test_paste(self):
+        rows = [("cut to nine", "1234567890123", "123456789"),
+                ("not filtered", "12 ab-3", "12 ab-3"),
+                ("no half of a pair at the cut", "12345678\U0001F600", "12345678")]
+        for name, text, kept in rows:
+            with self.subTest(name):
+                keys("End", "shift+Home", "Delete")
+                subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"],
+                               input=text.encode(), check=True)
+                keys("shift+Insert")
+                self.wait_for("the paste", lambda: self.entry() != "")
+                self.assertEqual(self.entry(), kept)
+                keys("ctrl+v")  # types a control character: swallowed
+                self.assertEqual(self.entry(), kept)
+
+    def test_check_and_warning_by_keyboard(self):
+        keys(*"123456782", "Tab", "space")
+        self.wait_for("the verdict", lambda: self.result() != "")
+        self.assertEqual(self.result(), sentence_for("123456782"))
+
+        keys("shift+Tab", "End", "BackSpace", "Tab", "space")
+        self.wait_for("the warning", lambda: self.js("document.getElementById('warning').open"))
+        self.assertEqual(self.js("document.getElementById('warning-text').textContent"),
+                         WARNING_TEXT)
+        self.assertEqual(self.result(), sentence_for("123456782"))
+        keys("5", "Tab", "5")  # the page behind takes no key
+        self.assertEqual(self.entry(), "12345678")
+        self.assertTrue(self.js("document.getElementById('warning').open"))
+        keys("shift+Tab" if self.js("document.activeElement.id") != "warning-ok" else "Return")
+        if self.js("document.getElementById('warning').open"):
+            keys("Return")
+        self.wait_for("the sentence after OK",
+                      lambda: self.result() == "The SIN  is INVALID!")
+        self.assertEqual(self.entry(), "")
+
+    def test_focus_order(self):
+        order = []
+        for _ in range(2):
+            keys("Tab")
+            order.append(self.js("document.activeElement.id"))
+        self.assertEqual(order, ["Command1", "Command2"])
+        keys("shift+Tab", "shift+Tab")
+        self.assertEqual(self.js("document.activeElement.id"), "Text1")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
