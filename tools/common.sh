@@ -55,7 +55,7 @@ TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64 diffo
 TARNWICK_WEB_PACKAGES=(cmake ninja-build libfast-float-dev clang-19 lld-19 wasi-libc
     libc++-19-dev-wasm32 libclang-rt-19-dev-wasm32 binaryen nodejs chromium chromium-driver
     python3-selenium firefox-esr python3-websocket xvfb xauth openbox xdotool xclip x11-utils
-    x11-xkb-utils dbus at-spi2-core)
+    x11-xkb-utils dbus at-spi2-core python3-gi gir1.2-atspi-2.0 orca speech-dispatcher)
 
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run its tests,
 # and wixl for its installer.

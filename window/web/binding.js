@@ -32,14 +32,17 @@
   let resuming = false;
   let checking = false;
 
+  // Screen readers hear each verdict through a live region of its own; the
+  // result line shows the sentence exactly. Orca drops an insertion that
+  // equals the one before it, so the same verdict again alternates with a
+  // trailing no-break space, which no screen reader speaks.
+  let announced = "";
   function showResult(sentence) {
     Label1.textContent = sentence;
-    // Every verdict is spoken, the same one again included: the live region
-    // is emptied, and filled once the change has been seen.
     announcer.textContent = "";
-    if (sentence) requestAnimationFrame(() => requestAnimationFrame(() => {
-      announcer.textContent = sentence;
-    }));
+    if (!sentence) return;
+    announced = announced === sentence ? sentence + "\u00a0" : sentence;
+    announcer.textContent = announced;
   }
 
   const form1 = {
@@ -79,6 +82,7 @@
     else checking = false;
   }
 
+  byId("warning-ok").addEventListener("click", () => warning.close());
   warning.addEventListener("close", () => {
     if (!checking) return;
     resuming = true;
