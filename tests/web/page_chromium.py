@@ -255,6 +255,27 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.focused, "Command2")
         self.assertEqual(page.Command1.get_attribute("data-check-button-flag"), "-1")
 
+    def test_texts_and_icon(self):
+        page = self.page
+        texts = DESIGN["texts"]
+        self.assertEqual(self.driver.title, texts["caption"])
+        shown = {name: page.js(f"return document.getElementById('{name}').textContent")
+                 for name in ("Label2", "Command1", "Command2", "Label3", "Label4", "Label1")}
+        self.assertEqual(shown, {"Label2": texts["prompt"], "Command1": texts["check"],
+                                 "Command2": texts["clear"], "Label3": texts["webAddress"],
+                                 "Label4": texts["version"], "Label1": ""})
+        # The entry box is named by its prompt for screen readers.
+        self.assertEqual(page.js("return document.getElementById('Text1').labels[0].id"),
+                         "Label2")
+        icon = page.js("return document.querySelector('link[rel=icon]').href")
+        self.assertTrue(icon.startswith("data:image/svg+xml,"), icon[:40])
+        self.assertTrue(page.js("""return new Promise((done) => {
+            const image = new Image();
+            image.onload = () => done(image.naturalWidth === 128);
+            image.onerror = () => done(false);
+            image.src = document.querySelector('link[rel=icon]').href;
+        })"""))
+
     def test_focus_order(self):
         page = self.page
         self.assertEqual(page.focused, "Text1")

@@ -33,10 +33,19 @@ class Window:
 
     def announcements(self, action, milliseconds=1500):
         """The controls that report a changed live region while action runs."""
-        listener = subprocess.Popen(["wine", self.probe_exe, "announcements", str(milliseconds)],
-                                    stdout=subprocess.PIPE, text=True)
+        # Wine now and then fails to start a process at all ("failed to map
+        # the shared user data") when many start at once: the listener gets
+        # another go then, as it never ran.
+        for attempt in range(3):
+            listener = subprocess.Popen(["wine", self.probe_exe, "announcements",
+                                         str(milliseconds)], stdout=subprocess.PIPE, text=True)
+            said = listener.stdout.readline().strip()
+            if said == "ready" or attempt == 2:
+                break
+            listener.wait()
+            print(f"the listener did not start (try {attempt + 1}), once more")
         try:
-            expect("the listener starts", listener.stdout.readline().strip(), "ready")
+            expect("the listener starts", said, "ready")
             action()
             return json.loads(listener.stdout.read().strip() or "null")
         finally:
