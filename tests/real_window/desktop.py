@@ -88,7 +88,9 @@ def text_of(accessible):
 
 
 def by_role(node, role):
-    return [c for c in descendants(node) if c.get_role_name() == role]
+    """The descendants of a role, an Atspi.Role: its display name differs
+    between releases of at-spi2-core ("push button", then "button")."""
+    return [c for c in descendants(node) if c.get_role() == role]
 
 
 def click(accessible):

@@ -19,10 +19,10 @@ def main(program):
 def drive():
     window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
     expect("window title", window.get_name(), "Tarnwick")
-    entries = by_role(window, "text")
-    buttons = {b.get_name(): b for b in by_role(window, "push button")}
-    labels = by_role(window, "label")
-    notifications = by_role(window, "notification")
+    entries = by_role(window, Atspi.Role.TEXT)
+    buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+    labels = by_role(window, Atspi.Role.LABEL)
+    notifications = by_role(window, Atspi.Role.NOTIFICATION)
     expect("one entry box", len(entries), 1)
     entry = entries[0]
     expect("entry box named by its prompt", entry.get_name(), "Enter 9 digits SIN")
@@ -30,18 +30,25 @@ def drive():
     expect("labels", [label.get_name() for label in labels],
            ["Enter 9 digits SIN", "https://tarnwick.example/", "1.01"])
     # The result line presents itself as a notification, which screen readers
-    # speak when it is shown.
+    # speak when it is shown; built with Qt 6.8 or later it announces its
+    # sentence instead. Either reaches a screen reader as the sentence.
     expect("one result line", len(notifications), 1)
     result_line = notifications[0]
 
     shown = []
 
-    def on_showing(event):
-        if event.detail1 == 1 and event.source.get_role_name() == "notification":
+    def on_event(event):
+        if event.source.get_role() != Atspi.Role.NOTIFICATION:
+            return
+        if event.type.startswith("object:announcement"):
+            shown.append(event.any_data if isinstance(event.any_data, str)
+                         else event.source.get_name())
+        elif event.detail1 == 1:
             shown.append(event.source.get_name())
 
-    listener = Atspi.EventListener.new(on_showing)
+    listener = Atspi.EventListener.new(on_event)
     listener.register("object:state-changed:showing")
+    listener.register("object:announcement")
 
     activate("Tarnwick")
     wait_for("focus in the entry box",
@@ -84,12 +91,12 @@ def drive():
     xdotool("key", "shift+Tab", "space")  # from Clear back to Check, and press it
     box = wait_for("the warning box",
                    lambda: next((w for w in children(window.get_application())
-                                 if w.get_role_name() in ("dialog", "alert")), None))
+                                 if w.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)), None))
     expect("warning title", box.get_name(), "Tarnwick")
-    box_texts = [c.get_name() for c in descendants(box) if c.get_role_name() == "label"]
+    box_texts = [c.get_name() for c in descendants(box) if c.get_role() == Atspi.Role.LABEL]
     expect("warning text", "Enter 9 digits whole number" in box_texts, True)
     expect("warning buttons",
-           [c.get_name() for c in descendants(box) if c.get_role_name() == "push button"],
+           [c.get_name() for c in descendants(box) if c.get_role() == Atspi.Role.PUSH_BUTTON],
            ["OK"])
     xdotool("key", "Return")
     wait_for("the verdict on the empty entry",

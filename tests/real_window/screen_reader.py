@@ -35,26 +35,18 @@ class Orca:
         except FileNotFoundError:
             return []
 
-    def listen(self, until):
-        """What Orca says from now on, until a phrase that ends in `until`."""
-        deadline = time.monotonic() + SPEECH_WAIT
-        while time.monotonic() < deadline:
+    def hear(self, text):
+        """What Orca says from now on, until it has said the text, within a
+        phrase of whatever words its release puts around it."""
+        said = []
+        for _ in range(int(SPEECH_WAIT)):
+            said += self.rest()
+            if heard(said, text):
+                break
             if self.process.poll() is not None:
-                # Orca kills itself when something it waits for takes over
-                # ten seconds.
                 expect("Orca keeps running", self.process.returncode, None)
                 raise SystemExit(1)
-            said = self.spoken()[self.heard:]
-            for i, phrase in enumerate(said):
-                if phrase.strip().endswith(until):
-                    self.heard += i + 1
-                    return said[:i + 1]
-            # Orca writes its log in bursts; a key press makes it write. Each
-            # press is also a key event Orca must answer, so not too many.
-            time.sleep(0.3)
-            xdotool("key", "shift")
-            time.sleep(0.7)
-        return self.spoken()[self.heard:]
+        return said
 
     def rest(self):
         """Everything spoken since the last phrase listened for, after a pause."""
@@ -121,8 +113,13 @@ class SpeechServer:
             pass
 
 
+def heard(said, text):
+    """The phrases in which a listener hears the text."""
+    return [p for p in said if text in p]
+
+
 def spoken_once(what, said, sentence):
-    expect(f"{what}: spoken", [p for p in said if sentence in p], [f"notification {sentence}"])
+    expect(f"{what}: heard once", len(heard(said, sentence)), 1)
 
 
 def main(program):
@@ -139,40 +136,29 @@ def main(program):
     with tempfile.TemporaryDirectory() as scratch, running(program):
         server = SpeechServer(scratch)
         window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
-        entry = by_role(window, "text")[0]
-        buttons = {b.get_name(): b for b in by_role(window, "push button")}
-        result_line = by_role(window, "notification")[0]
+        entry = by_role(window, Atspi.Role.TEXT)[0]
+        buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+        result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
         orca = Orca(os.path.join(scratch, "orca.log"))
         try:
-            said = orca.listen("Screen reader on.")
+            orca.hear("Screen reader on")
             activate("Tarnwick")
-            said += orca.listen("Enter 9 digits SIN text.")
-            expect("the prompt at start", said[-1:], ["Enter 9 digits SIN text."])
+            said = orca.hear("Enter 9 digits SIN")
+            expect("the prompt names the entry box at start",
+                   len(heard(said, "Enter 9 digits SIN")) >= 1, True)
 
             xdotool("type", "--delay", "40", "123456782")
             wait_for("the digits", lambda: text_of(entry) == "123456782")
             xdotool("key", "Tab")
-            orca.listen("Check push button.")
+            orca.hear("Check")
             valid = "The SIN 123456782 is VALID."
-            xdotool("key", "space")
-            said = orca.listen(valid)
-            said += orca.rest()
-            spoken_once("Check by keyboard", said, valid)
-
-            xdotool("key", "space")
-            said = orca.listen(valid)
-            said += orca.rest()
-            spoken_once("the same Check again", said, valid)
-
-            click(buttons["Check"])
-            said = orca.listen(valid)
-            said += orca.rest()
-            spoken_once("Check with the mouse", said, valid)
-
-            buttons["Check"].do_action(0)
-            said = orca.listen(valid)
-            said += orca.rest()
-            spoken_once("Check by the AT-SPI press action", said, valid)
+            for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
+                               ("the same Check again", lambda: xdotool("key", "space")),
+                               ("Check with the mouse", lambda: click(buttons["Check"])),
+                               ("Check by the AT-SPI press action",
+                                lambda: buttons["Check"].do_action(0))]:
+                press()
+                spoken_once(how, orca.hear(valid) + orca.rest(), valid)
 
             # A new entry, then back to Check: the old verdict is not said.
             xdotool("key", "shift+Tab", "End", "shift+Home", "Delete")
@@ -180,15 +166,11 @@ def main(program):
             xdotool("type", "--delay", "40", "123456789")
             wait_for("the digits", lambda: text_of(entry) == "123456789")
             xdotool("key", "Tab")
-            said = orca.listen("Check push button.")
-            said += orca.rest()
-            expect("no earlier verdict on coming back to Check",
-                   [p for p in said if "The SIN" in p], [])
+            said = orca.hear("Check") + orca.rest()
+            expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
             invalid = "The SIN 123456789 is INVALID!"
             xdotool("key", "space")
-            said = orca.listen(invalid)
-            said += orca.rest()
-            spoken_once("an invalid number", said, invalid)
+            spoken_once("an invalid number", orca.hear(invalid) + orca.rest(), invalid)
 
             # Clear, then Check on the empty entry: the warning, then after OK
             # the sentence on the emptied entry.
@@ -196,16 +178,14 @@ def main(program):
             wait_for("Clear", lambda: result_line.get_name() == "" and text_of(entry) == "")
             orca.rest()
             buttons["Check"].do_action(0)
-            said = orca.listen("OK push button.")
-            expect("the warning", [p for p in said if p in
-                                   ("alert Tarnwick.", "Enter 9 digits whole number.",
-                                    "OK push button.")],
-                   ["alert Tarnwick.", "Enter 9 digits whole number.", "OK push button."])
+            said = orca.hear("OK") + orca.rest()
+            expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
+            expect("the warning's text heard",
+                   len(heard(said, "Enter 9 digits whole number")) >= 1, True)
+            expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
             xdotool("key", "Return")
             emptied = "The SIN  is INVALID!"
-            said = orca.listen(emptied)
-            said += orca.rest()
-            spoken_once("the sentence after OK", said, emptied)
+            spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)
         finally:
             orca.stop()
             server.stop()

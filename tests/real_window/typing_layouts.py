@@ -39,7 +39,7 @@ def main(program):
                   ("xset", "x11-xserver-utils"))
     with running(program):
         window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
-        entry = by_role(window, "text")[0]
+        entry = by_role(window, Atspi.Role.TEXT)[0]
         activate("Tarnwick")
         wait_for("focus in the entry box",
                  lambda: entry.get_state_set().contains(Atspi.StateType.FOCUSED))

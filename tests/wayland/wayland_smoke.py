@@ -39,9 +39,9 @@ def main(program, app_id):
         expect("a native Wayland client", managed.get("shell"), "xdg_shell")
         expect("its app id names the desktop file", managed.get("app_id"), app_id)
 
-        entry = by_role(window, "text")[0]
-        buttons = {b.get_name(): b for b in by_role(window, "push button")}
-        result_line = by_role(window, "notification")[0]
+        entry = by_role(window, Atspi.Role.TEXT)[0]
+        buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+        result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
         wait_for("focus in the entry box", lambda: focused(entry))
 
         wtype("12a3-45 6782")
@@ -65,10 +65,10 @@ def main(program, app_id):
         wtype("-k", "space")
         box = wait_for("the warning box",
                        lambda: next((w for w in children(window.get_application())
-                                     if w.get_role_name() in ("dialog", "alert")), None))
+                                     if w.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)), None))
         expect("warning title", box.get_name(), "Tarnwick")
         expect("warning text", "Enter 9 digits whole number" in
-               [c.get_name() for c in descendants(box) if c.get_role_name() == "label"], True)
+               [c.get_name() for c in descendants(box) if c.get_role() == Atspi.Role.LABEL], True)
         wtype("-k", "Return")
         wait_for("the verdict after the warning",
                  lambda: result_line.get_name() == "The SIN  is INVALID!")

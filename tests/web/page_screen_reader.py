@@ -18,7 +18,7 @@ from browser import PAGE_URL, WARNING_TEXT
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
 from desktop import (Atspi, click, descendants, expect, report, require_tools,  # noqa: E402
                      text_of, wait_for, xdotool)
-from screen_reader import Orca, SpeechServer  # noqa: E402
+from screen_reader import Orca, SpeechServer, heard  # noqa: E402
 
 
 def with_role(node, role):
@@ -36,21 +36,6 @@ def find_page(title):
             if document.get_name() == title:
                 return document
     return None
-
-
-def heard(said, sentence):
-    """The phrases in which a listener hears the sentence."""
-    return [p for p in said if sentence in p]
-
-
-def listen_for(orca, text):
-    """What Orca says from now on, until it has said the text."""
-    said = []
-    for _ in range(20):
-        said += orca.rest()
-        if heard(said, text):
-            break
-    return said
 
 
 def main():
@@ -83,17 +68,17 @@ def main():
             entry = wait_for("the entry box", lambda: with_role(page, Atspi.Role.ENTRY))[0]
             buttons = {b.get_name(): b for b in with_role(page, Atspi.Role.PUSH_BUTTON)}
             orca = Orca(os.path.join(scratch, "orca.log"))
-            orca.listen("Screen reader on.")
+            orca.hear("Screen reader on")
             window = xdotool("search", "--sync", "--onlyvisible", "--class", "chromium").split()
             xdotool("windowactivate", "--sync", window[-1])
-            said = orca.listen("text.") + orca.rest()
+            said = orca.hear("Enter 9 digits SIN") + orca.rest()
             expect("the prompt names the entry box at start",
                    len(heard(said, "Enter 9 digits SIN")) >= 1, True)
 
             xdotool("type", "--delay", "40", "123456782")
             wait_for("the digits", lambda: text_of(entry) == "123456782")
             xdotool("key", "Tab")
-            orca.listen("Check")
+            orca.hear("Check")
             orca.rest()
             valid = "The SIN 123456782 is VALID."
             for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
@@ -102,7 +87,7 @@ def main():
                                ("Check by the AT-SPI action",
                                 lambda: buttons["Check"].do_action(0))]:
                 press()
-                said = orca.listen(valid) + orca.rest()
+                said = orca.hear(valid) + orca.rest()
                 expect(f"{how}: heard once", len(heard(said, valid)), 1)
 
             # A new entry, then back to Check: the old verdict is not said.
@@ -115,11 +100,11 @@ def main():
             xdotool("type", "--delay", "40", "123456789")
             wait_for("the digits", lambda: text_of(entry) == "123456789")
             xdotool("key", "Tab")
-            said = orca.listen("Check") + orca.rest()
+            said = orca.hear("Check") + orca.rest()
             expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
             invalid = "The SIN 123456789 is INVALID!"
             xdotool("key", "space")
-            said = orca.listen(invalid) + orca.rest()
+            said = orca.hear(invalid) + orca.rest()
             expect("an invalid number: heard once", len(heard(said, invalid)), 1)
 
             # Clear, then Check on the empty entry: the warning, then after OK
@@ -128,16 +113,15 @@ def main():
             wait_for("Clear", lambda: text_of(entry) == "")
             orca.rest()
             xdotool("key", "shift+Tab")
-            orca.listen("Check")
+            orca.hear("Check")
             orca.rest()
             xdotool("key", "space")
-            said = listen_for(orca, WARNING_TEXT) + orca.rest()
-            print("the warning:", said)
+            said = orca.hear(WARNING_TEXT) + orca.rest()
             expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
             expect("the warning's text heard", len(heard(said, WARNING_TEXT)) >= 1, True)
             xdotool("key", "Return")
             emptied = "The SIN  is INVALID!"
-            said = orca.listen(emptied) + orca.rest()
+            said = orca.hear(emptied) + orca.rest()
             expect("the sentence after OK: heard once", len(heard(said, emptied)), 1)
         finally:
             if orca:
