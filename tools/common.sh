@@ -30,6 +30,11 @@ ensure_packages() {
     "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait_for_lock[@]}" install -y -qq \
         "${missing[@]}" >/dev/null
+    # Font packages can leave the system's font caches stale, and a program's
+    # first window then waits while fontconfig rebuilds them.
+    if command -v fc-cache >/dev/null; then
+        "${sudo[@]}" fc-cache --system-only
+    fi
 }
 
 # Configures (once) and builds the named preset.

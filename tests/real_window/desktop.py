@@ -56,8 +56,12 @@ def pump(seconds):
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
-                          text=True).stdout.strip()
+    """Runs xdotool, bounded: its --sync waits have no limit of their own."""
+    try:
+        return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True,
+                              timeout=TIMEOUT).stdout.strip()
+    except subprocess.TimeoutExpired:
+        sys.exit(f"FAIL xdotool {' '.join(args)} did not finish in {TIMEOUT:.0f} s")
 
 
 def children(node):
