@@ -11,7 +11,10 @@ for built in "$@"; do
     [ -f "$built" ] || { echo "no package at $built: run ./package first"; exit 1; }
 done
 
-scratch=$(mktemp -d)
+# On the same file system as the first build: CPack's Installed-Size counts
+# disk blocks, and Debian 13's /tmp is a tmpfs with a block size of its own.
+mkdir -p "$source_dir/build"
+scratch=$(mktemp -d "$source_dir/build/reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/tarnwick
 mkdir -p "$copy"

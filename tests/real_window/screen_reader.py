@@ -22,6 +22,12 @@ class Orca:
     """Orca with a debug log, and what it has spoken so far."""
 
     def __init__(self, log):
+        # Orca ends itself when a step of its start takes over ten seconds,
+        # which a busy machine can make it; a minute is allowed here.
+        settings = os.path.join(os.environ["XDG_DATA_HOME"], "orca")
+        os.makedirs(settings, exist_ok=True)
+        with open(os.path.join(settings, "orca-customizations.py"), "w") as custom:
+            custom.write("import orca.settings\norca.settings.timeoutTime = 60\n")
         self.log = log
         self.errors = open(log + ".stderr", "w+")
         self.process = subprocess.Popen(["orca", f"--debug-file={log}"],

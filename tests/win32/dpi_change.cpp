@@ -56,15 +56,12 @@ void move(HWND form, int from, int dpi) {
     GetWindowRect(form, &moved);
     expect("left where suggested", moved.left, suggested.left);
     expect("top where suggested", moved.top, suggested.top);
-    // Wine keeps drawing the caption at the old DPI, so the frame is checked:
-    // the one that holds the table's client area at the new DPI.
-    RECT frame{0, 0, twipsToPixels(tarnwick::form1::kClientWidth, dpi),
-               twipsToPixels(tarnwick::form1::kClientHeight, dpi)};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(form, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongW(form, GWL_EXSTYLE)),
-                             static_cast<UINT>(dpi));
-    expect("frame width", moved.right - moved.left, frame.right - frame.left);
-    expect("frame height", moved.bottom - moved.top, frame.bottom - frame.top);
+    // The client area is the table's at the new DPI, whichever DPI the frame
+    // is drawn at (Wine keeps drawing the caption at the old one).
+    RECT client;
+    GetClientRect(form, &client);
+    expect("client width", client.right, twipsToPixels(tarnwick::form1::kClientWidth, dpi));
+    expect("client height", client.bottom, twipsToPixels(tarnwick::form1::kClientHeight, dpi));
 
     namespace design = tarnwick::form1;
     expectPlaced(form, tarnwick::kText1Id, design::Text1, dpi, true);

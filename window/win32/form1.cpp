@@ -113,6 +113,22 @@ SIZE frameSize(UINT dpi) {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+// Sizes the window until its client area is the table's at that DPI. The
+// frame Windows draws may not be the one computed for the DPI: Wine 10 draws
+// it at a system DPI that it reads anew only when it restarts.
+void fitClientArea(HWND window, UINT dpi) {
+    const form1::PixelBounds wanted = form1::clientBounds(static_cast<int>(dpi));
+    RECT client;
+    RECT frame;
+    if (!GetClientRect(window, &client) || !GetWindowRect(window, &frame))
+        return;
+    if (client.right == wanted.width && client.bottom == wanted.height)
+        return;
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + wanted.width - client.right,
+                 frame.bottom - frame.top + wanted.height - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HICON loadIcon(HINSTANCE instance, int size) {
     // LoadIcon would give the 32 x 32 image only.
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size,
@@ -245,6 +261,7 @@ bool Form1::create(HINSTANCE instance) {
         SetWindowPos(Form1_, nullptr, 0, 0, resized.cx, resized.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    fitClientArea(Form1_, dpi_);
 
     formLoad();
 
@@ -336,6 +353,7 @@ void Form1::layOut(UINT dpi, const RECT& suggested) {
     const SIZE frame = frameSize(dpi);
     SetWindowPos(Form1_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClientArea(Form1_, dpi);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form1_, GWLP_HINSTANCE));
     SendMessageW(
         Form1_, WM_SETICON, ICON_SMALL,
