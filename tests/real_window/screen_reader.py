@@ -139,59 +139,66 @@ def main(program):
         sys.exit(f"FAIL an Orca of this user runs already (pid {', '.join(mine)}): "
                  "end it, or run this test as another user")
 
-    with tempfile.TemporaryDirectory() as scratch, running(program):
+    with tempfile.TemporaryDirectory() as scratch:
         server = SpeechServer(scratch)
-        window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
-        entry = by_role(window, Atspi.Role.TEXT)[0]
-        buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
-        result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
+        # The screen reader first, as on a desktop where it is on. (Orca
+        # started beside a program that is busy publishing its widgets can
+        # wait on the registry past its own time limit.)
         orca = Orca(os.path.join(scratch, "orca.log"))
         try:
             orca.hear("Screen reader on")
-            activate("Tarnwick")
-            said = orca.hear("Enter 9 digits SIN")
-            expect("the prompt names the entry box at start",
-                   len(heard(said, "Enter 9 digits SIN")) >= 1, True)
+            with running(program):
+                window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
+                entry = by_role(window, Atspi.Role.TEXT)[0]
+                buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+                result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
+                activate("Tarnwick")
+                orca.rest()
 
-            xdotool("type", "--delay", "40", "123456782")
-            wait_for("the digits", lambda: text_of(entry) == "123456782")
-            xdotool("key", "Tab")
-            orca.hear("Check")
-            valid = "The SIN 123456782 is VALID."
-            for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
-                               ("the same Check again", lambda: xdotool("key", "space")),
-                               ("Check with the mouse", lambda: click(buttons["Check"])),
-                               ("Check by the AT-SPI press action",
-                                lambda: buttons["Check"].do_action(0))]:
-                press()
-                spoken_once(how, orca.hear(valid) + orca.rest(), valid)
+                xdotool("type", "--delay", "40", "123456782")
+                wait_for("the digits", lambda: text_of(entry) == "123456782")
+                xdotool("key", "Tab")
+                orca.hear("Check")
+                valid = "The SIN 123456782 is VALID."
+                for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
+                                   ("the same Check again", lambda: xdotool("key", "space")),
+                                   ("Check with the mouse", lambda: click(buttons["Check"])),
+                                   ("Check by the AT-SPI press action",
+                                    lambda: buttons["Check"].do_action(0))]:
+                    press()
+                    spoken_once(how, orca.hear(valid) + orca.rest(), valid)
 
-            # A new entry, then back to Check: the old verdict is not said.
-            xdotool("key", "shift+Tab", "End", "shift+Home", "Delete")
-            wait_for("an empty box", lambda: text_of(entry) == "")
-            xdotool("type", "--delay", "40", "123456789")
-            wait_for("the digits", lambda: text_of(entry) == "123456789")
-            xdotool("key", "Tab")
-            said = orca.hear("Check") + orca.rest()
-            expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
-            invalid = "The SIN 123456789 is INVALID!"
-            xdotool("key", "space")
-            spoken_once("an invalid number", orca.hear(invalid) + orca.rest(), invalid)
+                # A new entry, then back to Check: the old verdict is not said.
+                xdotool("key", "shift+Tab")
+                prompt = "Enter 9 digits SIN"
+                said = orca.hear(prompt) + orca.rest()
+                expect("the prompt names the entry box as it takes the focus",
+                       len(heard(said, prompt)) >= 1, True)
+                xdotool("key", "End", "shift+Home", "Delete")
+                wait_for("an empty box", lambda: text_of(entry) == "")
+                xdotool("type", "--delay", "40", "123456789")
+                wait_for("the digits", lambda: text_of(entry) == "123456789")
+                xdotool("key", "Tab")
+                said = orca.hear("Check") + orca.rest()
+                expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
+                invalid = "The SIN 123456789 is INVALID!"
+                xdotool("key", "space")
+                spoken_once("an invalid number", orca.hear(invalid) + orca.rest(), invalid)
 
-            # Clear, then Check on the empty entry: the warning, then after OK
-            # the sentence on the emptied entry.
-            click(buttons["Clear"])
-            wait_for("Clear", lambda: result_line.get_name() == "" and text_of(entry) == "")
-            orca.rest()
-            buttons["Check"].do_action(0)
-            said = orca.hear("OK") + orca.rest()
-            expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
-            expect("the warning's text heard",
-                   len(heard(said, "Enter 9 digits whole number")) >= 1, True)
-            expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
-            xdotool("key", "Return")
-            emptied = "The SIN  is INVALID!"
-            spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)
+                # Clear, then Check on the empty entry: the warning, then after OK
+                # the sentence on the emptied entry.
+                click(buttons["Clear"])
+                wait_for("Clear", lambda: result_line.get_name() == "" and text_of(entry) == "")
+                orca.rest()
+                buttons["Check"].do_action(0)
+                said = orca.hear("OK") + orca.rest()
+                expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
+                expect("the warning's text heard",
+                       len(heard(said, "Enter 9 digits whole number")) >= 1, True)
+                expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
+                xdotool("key", "Return")
+                emptied = "The SIN  is INVALID!"
+                spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)
         finally:
             orca.stop()
             server.stop()

@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 from browser import PAGE_URL, WARNING_TEXT
@@ -38,6 +39,26 @@ def find_page(title):
     return None
 
 
+def focus_by_mouse(control):
+    """Clicks into a control until it has the focus: the page may still be
+    settling in its window."""
+    focused = lambda: control.get_state_set().contains(Atspi.StateType.FOCUSED)  # noqa: E731
+    for _ in range(5):
+        click(control)
+        if wait_for_quietly(focused, 2):
+            return
+    wait_for("focus in the box", focused, 1)
+
+
+def wait_for_quietly(probe, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if probe():
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def main():
     require_tools(("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
                   ("xdotool", "xdotool"), ("chromium", "chromium"))
@@ -49,31 +70,30 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         server = SpeechServer(scratch)
-        # As on a desktop whose screen reader is on: browsers publish their
-        # pages over AT-SPI only then.
-        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
-                       check=True, capture_output=True)
-        browser = subprocess.Popen(
-            ["chromium", "--no-sandbox", "--force-renderer-accessibility", "--no-first-run",
-             "--disable-gpu", "--disable-extensions", "--disable-sync", "--lang=en-US",
-             "--disable-background-networking", "--disable-component-update",
-             f"--user-data-dir={scratch}/chromium", "--window-size=640,480",
-             f"--app={PAGE_URL}"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        orca = None
+        # The screen reader first, as on a desktop where it is on: the browser
+        # then publishes its pages over AT-SPI. (Orca started beside a browser
+        # that is busy publishing a page can wait on the registry past its own
+        # time limit.)
+        orca = Orca(os.path.join(scratch, "orca.log"))
+        browser = None
         try:
+            orca.hear("Screen reader on")
+            browser = subprocess.Popen(
+                ["chromium", "--no-sandbox", "--force-renderer-accessibility", "--no-first-run",
+                 "--disable-gpu", "--disable-extensions", "--disable-sync", "--lang=en-US",
+                 "--disable-background-networking", "--disable-component-update",
+                 f"--user-data-dir={scratch}/chromium", "--window-size=640,480",
+                 f"--app={PAGE_URL}"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             page = wait_for("the page over AT-SPI", lambda: find_page("Tarnwick"), 30)
             entry = wait_for("the entry box", lambda: with_role(page, Atspi.Role.ENTRY))[0]
             buttons = {b.get_name(): b for b in with_role(page, Atspi.Role.PUSH_BUTTON)}
-            orca = Orca(os.path.join(scratch, "orca.log"))
-            orca.hear("Screen reader on")
             window = xdotool("search", "--sync", "--onlyvisible", "--class", "chromium").split()
             xdotool("windowactivate", "--sync", window[-1])
-            said = orca.hear("Enter 9 digits SIN") + orca.rest()
-            expect("the prompt names the entry box at start",
-                   len(heard(said, "Enter 9 digits SIN")) >= 1, True)
+            # Into the box with the mouse, as a screen reader may keep a page's
+            # keys for its own navigation until then.
+            focus_by_mouse(entry)
+            orca.rest()
 
             xdotool("type", "--delay", "40", "123456782")
             wait_for("the digits", lambda: text_of(entry) == "123456782")
@@ -94,9 +114,14 @@ def main():
             xdotool("key", "shift+Tab")
             wait_for("focus back in the box",
                      lambda: entry.get_state_set().contains(Atspi.StateType.FOCUSED))
+            prompt = "Enter 9 digits SIN"
+            said = orca.hear(prompt) + orca.rest()
+            expect("the prompt names the entry box as it takes the focus",
+                   len(heard(said, prompt)) >= 1, True)
+            focus_by_mouse(entry)
             orca.rest()
             xdotool("key", "--delay", "40", "End", "shift+Home", "Delete")
-            wait_for(f"an empty box", lambda: text_of(entry) == "")
+            wait_for("an empty box", lambda: text_of(entry) == "")
             xdotool("type", "--delay", "40", "123456789")
             wait_for("the digits", lambda: text_of(entry) == "123456789")
             xdotool("key", "Tab")
@@ -124,13 +149,13 @@ def main():
             said = orca.hear(emptied) + orca.rest()
             expect("the sentence after OK: heard once", len(heard(said, emptied)), 1)
         finally:
-            if orca:
-                orca.stop()
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
+            orca.stop()
+            if browser:
+                browser.terminate()
+                try:
+                    browser.wait(10)
+                except subprocess.TimeoutExpired:
+                    browser.kill()
             server.stop()
             shutil.rmtree(os.path.join(scratch, "chromium"), ignore_errors=True)
     return report()
