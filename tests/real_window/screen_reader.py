@@ -128,17 +128,82 @@ def spoken_once(what, said, sentence):
     expect(f"{what}: heard once", len(heard(said, sentence)), 1)
 
 
-def main(program):
-    require_tools(("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
-                  ("xdotool", "xdotool"))
-    # Orca will not start beside another Orca of the same user, and replacing
-    # it would end a person's own screen reader.
+def refuse_beside_another_orca():
+    """Orca will not start beside another Orca of the same user, and
+    replacing it would end a person's own screen reader."""
     mine = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                           capture_output=True, text=True).stdout.split()
     if mine:
         sys.exit(f"FAIL an Orca of this user runs already (pid {', '.join(mine)}): "
                  "end it, or run this test as another user")
 
+
+def listen_through(orca, entry, buttons, into_box=lambda: None):
+    """What a listener hears, the same for every edition's window: each
+    verdict once after every Check (by keyboard, by mouse, by the AT-SPI
+    action, the same one again included), the box's prompt as it takes the
+    focus, no stale verdict on coming back to Check, the warning's title,
+    text and button, and the sentence after OK. into_box puts the keyboard's
+    input into the box once it has the focus, where that takes more."""
+    into_box()
+    orca.rest()
+    xdotool("type", "--delay", "40", "123456782")
+    wait_for("the digits", lambda: text_of(entry) == "123456782")
+    xdotool("key", "Tab")
+    orca.hear("Check")
+    orca.rest()
+    valid = "The SIN 123456782 is VALID."
+    for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
+                       ("the same Check again", lambda: xdotool("key", "space")),
+                       ("Check with the mouse", lambda: click(buttons["Check"])),
+                       ("Check by the AT-SPI press action",
+                        lambda: buttons["Check"].do_action(0))]:
+        press()
+        spoken_once(how, orca.hear(valid) + orca.rest(), valid)
+
+    # A new entry, then back to Check: the old verdict is not said.
+    xdotool("key", "shift+Tab")
+    wait_for("focus back in the box",
+             lambda: entry.get_state_set().contains(Atspi.StateType.FOCUSED))
+    prompt = "Enter 9 digits SIN"
+    said = orca.hear(prompt) + orca.rest()
+    expect("the prompt names the entry box as it takes the focus",
+           len(heard(said, prompt)) >= 1, True)
+    into_box()
+    xdotool("key", "--delay", "40", "End", "shift+Home", "Delete")
+    wait_for("an empty box", lambda: text_of(entry) == "")
+    xdotool("type", "--delay", "40", "123456789")
+    wait_for("the digits", lambda: text_of(entry) == "123456789")
+    xdotool("key", "Tab")
+    said = orca.hear("Check") + orca.rest()
+    expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
+    invalid = "The SIN 123456789 is INVALID!"
+    xdotool("key", "space")
+    spoken_once("an invalid number", orca.hear(invalid) + orca.rest(), invalid)
+
+    # Clear, then Check on the empty entry: the warning, then after OK the
+    # sentence on the emptied entry.
+    click(buttons["Clear"])
+    wait_for("Clear", lambda: text_of(entry) == "")
+    orca.rest()
+    xdotool("key", "shift+Tab")
+    orca.hear("Check")
+    orca.rest()
+    xdotool("key", "space")
+    warning = "Enter 9 digits whole number"
+    said = orca.hear(warning) + orca.rest()
+    expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
+    expect("the warning's text heard", len(heard(said, warning)) >= 1, True)
+    expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
+    xdotool("key", "Return")
+    emptied = "The SIN  is INVALID!"
+    spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)
+
+
+def main(program):
+    require_tools(("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
+                  ("xdotool", "xdotool"))
+    refuse_beside_another_orca()
     with tempfile.TemporaryDirectory() as scratch:
         server = SpeechServer(scratch)
         # The screen reader first, as on a desktop where it is on. (Orca
@@ -151,54 +216,8 @@ def main(program):
                 window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
                 entry = by_role(window, Atspi.Role.TEXT)[0]
                 buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
-                result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
                 activate("Tarnwick")
-                orca.rest()
-
-                xdotool("type", "--delay", "40", "123456782")
-                wait_for("the digits", lambda: text_of(entry) == "123456782")
-                xdotool("key", "Tab")
-                orca.hear("Check")
-                valid = "The SIN 123456782 is VALID."
-                for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
-                                   ("the same Check again", lambda: xdotool("key", "space")),
-                                   ("Check with the mouse", lambda: click(buttons["Check"])),
-                                   ("Check by the AT-SPI press action",
-                                    lambda: buttons["Check"].do_action(0))]:
-                    press()
-                    spoken_once(how, orca.hear(valid) + orca.rest(), valid)
-
-                # A new entry, then back to Check: the old verdict is not said.
-                xdotool("key", "shift+Tab")
-                prompt = "Enter 9 digits SIN"
-                said = orca.hear(prompt) + orca.rest()
-                expect("the prompt names the entry box as it takes the focus",
-                       len(heard(said, prompt)) >= 1, True)
-                xdotool("key", "End", "shift+Home", "Delete")
-                wait_for("an empty box", lambda: text_of(entry) == "")
-                xdotool("type", "--delay", "40", "123456789")
-                wait_for("the digits", lambda: text_of(entry) == "123456789")
-                xdotool("key", "Tab")
-                said = orca.hear("Check") + orca.rest()
-                expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
-                invalid = "The SIN 123456789 is INVALID!"
-                xdotool("key", "space")
-                spoken_once("an invalid number", orca.hear(invalid) + orca.rest(), invalid)
-
-                # Clear, then Check on the empty entry: the warning, then after OK
-                # the sentence on the emptied entry.
-                click(buttons["Clear"])
-                wait_for("Clear", lambda: result_line.get_name() == "" and text_of(entry) == "")
-                orca.rest()
-                buttons["Check"].do_action(0)
-                said = orca.hear("OK") + orca.rest()
-                expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
-                expect("the warning's text heard",
-                       len(heard(said, "Enter 9 digits whole number")) >= 1, True)
-                expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
-                xdotool("key", "Return")
-                emptied = "The SIN  is INVALID!"
-                spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)
+                listen_through(orca, entry, buttons)
         finally:
             orca.stop()
             server.stop()
