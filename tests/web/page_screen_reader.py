@@ -84,7 +84,14 @@ def main():
             xdotool("windowactivate", "--sync", window[-1])
             # A screen reader may keep a page's keys for its own navigation
             # until the box is clicked into (Orca 48 does).
-            listen_through(orca, entry, buttons, into_box=lambda: focus_by_mouse(entry))
+            # ... and may keep Return in the warning for itself too (Orca 48
+            # does): OK is clicked.
+            def press_ok():
+                ok = [b for b in with_role(page, Atspi.Role.PUSH_BUTTON) if b.get_name() == "OK"]
+                click(ok[0])
+
+            listen_through(orca, entry, buttons, into_box=lambda: focus_by_mouse(entry),
+                           dismiss=press_ok)
         finally:
             orca.stop()
             if browser:
