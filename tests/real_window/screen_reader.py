@@ -139,6 +139,28 @@ def refuse_beside_another_orca():
                  "end it, or run this test as another user")
 
 
+def retype(orca, entry, text, into_box):
+    """Replaces the box's text by typing, until it holds the text: a screen
+    reader that has just changed modes may still take a key for itself."""
+    for _ in range(3):
+        into_box()
+        orca.rest()
+        xdotool("key", "--delay", "40", "End", "shift+Home", "Delete")
+        xdotool("type", "--delay", "40", text)
+        if wait_quietly(lambda: text_of(entry) == text, 3):
+            return
+    wait_for(f"the box to hold {text}", lambda: text_of(entry) == text, 1)
+
+
+def wait_quietly(probe, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if probe():
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def listen_through(orca, entry, buttons, into_box=lambda: None,
                    dismiss=lambda: xdotool("key", "Return")):
     """What a listener hears, the same for every edition's window: each
@@ -148,10 +170,7 @@ def listen_through(orca, entry, buttons, into_box=lambda: None,
     text and button, and the sentence after OK. into_box puts the keyboard's
     input into the box once it has the focus, where that takes more; dismiss
     presses the warning's OK."""
-    into_box()
-    orca.rest()
-    xdotool("type", "--delay", "40", "123456782")
-    wait_for("the digits", lambda: text_of(entry) == "123456782")
+    retype(orca, entry, "123456782", into_box)
     xdotool("key", "Tab")
     orca.hear("Check")
     orca.rest()
@@ -173,12 +192,7 @@ def listen_through(orca, entry, buttons, into_box=lambda: None,
     # the focus it already had.)
     expect("the prompt names the entry box", entry.get_name(), "Enter 9 digits SIN")
     orca.rest()
-    into_box()
-    orca.rest()
-    xdotool("key", "--delay", "40", "End", "shift+Home", "Delete")
-    wait_for("an empty box", lambda: text_of(entry) == "")
-    xdotool("type", "--delay", "40", "123456789")
-    wait_for("the digits", lambda: text_of(entry) == "123456789")
+    retype(orca, entry, "123456789", into_box)
     xdotool("key", "Tab")
     said = orca.hear("Check") + orca.rest()
     expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])

@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 from browser import PAGE_URL
@@ -16,7 +15,7 @@ from browser import PAGE_URL
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
 from desktop import Atspi, click, descendants, report, require_tools, wait_for, xdotool  # noqa: E402,E501
 from screen_reader import (Orca, SpeechServer, listen_through,  # noqa: E402
-                           refuse_beside_another_orca)
+                           refuse_beside_another_orca, wait_quietly)
 
 
 def with_role(node, role):
@@ -42,18 +41,9 @@ def focus_by_mouse(control):
     focused = lambda: control.get_state_set().contains(Atspi.StateType.FOCUSED)  # noqa: E731
     for _ in range(5):
         click(control)
-        if wait_for_quietly(focused, 2):
+        if wait_quietly(focused, 2):
             return
     wait_for("focus in the box", focused, 1)
-
-
-def wait_for_quietly(probe, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if probe():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def main():
