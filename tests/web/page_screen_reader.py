@@ -36,10 +36,16 @@ def find_page(title):
 
 
 def focus_by_mouse(control):
-    """Clicks into a control until it has the focus: the page may still be
+    """Clicks beside the control, then into it, until it has the focus: the
+    focus comes into it anew, which is what turns a browser's screen reader
+    to passing keys on to it (Orca 48 waits for that). The page may still be
     settling in its window."""
     focused = lambda: control.get_state_set().contains(Atspi.StateType.FOCUSED)  # noqa: E731
     for _ in range(5):
+        box = control.get_extents(Atspi.CoordType.SCREEN)
+        # The form's bare background, just below the box.
+        xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height + 30),
+                "click", "1")
         click(control)
         if wait_quietly(focused, 2):
             return
