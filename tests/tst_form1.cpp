@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "form1_design.h"
 #include "typed_character.h"
 
 #include <QAccessible>
@@ -15,12 +16,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 using tarnwick::Form1;
+namespace form1 = tarnwick::form1;
 
 namespace {
 
@@ -140,18 +143,18 @@ std::optional<OpenedWarning> TestForm1::clickCheck() {
 
 void TestForm1::controls_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // width -1: sizes itself to its caption
+    QTest::addColumn<QRect>("geometry"); // the row's, at 96 dpi
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pointSize"); // 0: the toolkit's default font
     QTest::addColumn<bool>("bold");
 
     QTest::newRow("Text1") << "Text1" << QRect(56, 64, 153, 41) << "" << 15 << false;
     QTest::newRow("Label1") << "Label1" << QRect(64, 208, 6, 29) << "" << 18 << false;
-    QTest::newRow("Label2") << "Label2" << QRect(56, 16, -1, -1) << "Enter 9 digits SIN" << 15
+    QTest::newRow("Label2") << "Label2" << QRect(56, 16, 150, 25) << "Enter 9 digits SIN" << 15
                             << false;
     QTest::newRow("Command1") << "Command1" << QRect(232, 64, 113, 41) << "Check" << 15 << true;
     QTest::newRow("Command2") << "Command2" << QRect(232, 120, 113, 41) << "Clear" << 15 << true;
-    QTest::newRow("Label3") << "Label3" << QRect(160, 264, -1, -1) << "https://tarnwick.example/"
+    QTest::newRow("Label3") << "Label3" << QRect(160, 264, 73, 13) << "https://tarnwick.example/"
                             << 0 << false;
     QTest::newRow("Label4") << "Label4" << QRect(384, 280, 41, 17) << "1.01" << 0 << false;
 }
@@ -165,10 +168,15 @@ void TestForm1::controls() {
 
     auto* widget = form->findChild<QWidget*>(name);
     QVERIFY(widget);
+    const auto row =
+        std::ranges::find(form1::kControlRows, name.toStdString(),
+                          [](const form1::Row* each) { return std::string(each->name); });
+    QVERIFY(row != form1::kControlRows.end());
     QCOMPARE(widget->pos(), geometry.topLeft());
-    if (geometry.width() >= 0) {
+    if (!(*row)->sizesToText || text.isEmpty()) {
         QCOMPARE(widget->size(), geometry.size());
     } else {
+        // Sizes itself to its one-line caption.
         const auto* label = qobject_cast<QLabel*>(widget);
         QVERIFY(label);
         QCOMPARE(widget->size(), label->sizeHint());
@@ -545,7 +553,7 @@ void TestForm1::check() {
 
 void TestForm1::checkButtonFlag() {
     auto* check = control<QPushButton>("Command1");
-    const char* flag = Form1::kCheckButtonFlagProperty;
+    const char* flag = form1::kCheckButtonFlagName;
     QCOMPARE(check->property(flag).toInt(), 0);
     entry()->setText(u"1234"_s);
     clickCheck();

@@ -4,6 +4,7 @@
 // binding turns these into its own controls.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,10 +31,8 @@ constexpr bool isBold(Font font) {
 
 enum class Kind { TextBox, Label, Button };
 
-// One control's row of the geometry table. The kind is part of the type, so a
-// control can only be made from a row of its own kind, and each control takes
-// its row by name, never by looking it up.
-template <Kind kind> struct ControlRow {
+// One control's row of the geometry table.
+struct Row {
     std::string_view name;
     int left;
     int top;
@@ -43,6 +42,11 @@ template <Kind kind> struct ControlRow {
     // A label that sizes itself to its one-line caption keeps only its corner.
     bool sizesToText = false;
 };
+
+// The kind is part of the row's type, so a control can only be made from a
+// row of its own kind, and each control takes its row by name, never by
+// looking it up.
+template <Kind kind> struct ControlRow : Row {};
 
 inline constexpr ControlRow<Kind::TextBox> Text1{"Text1", 840, 960, 2295, 615, Font::Regular15};
 inline constexpr ControlRow<Kind::Label> Label1{"Label1",        960, 3120, 90, 435,
@@ -56,6 +60,11 @@ inline constexpr ControlRow<Kind::Label> Label3{
 inline constexpr ControlRow<Kind::Label> Label4{"Label4", 5760, 4200,
                                                 615,      255,  Font::ToolkitDefault};
 
+// Every control of the window, in the order they are made: the prompt just
+// before the box it names, for screen readers, then the rest in tab order.
+inline constexpr std::array<const Row*, 7> kControlRows{&Label2,   &Text1,  &Label1, &Command1,
+                                                        &Command2, &Label3, &Label4};
+
 inline constexpr int kClientWidth = 6330;
 inline constexpr int kClientHeight = 4500;
 
@@ -67,7 +76,7 @@ struct PixelBounds {
     int height;
 };
 
-template <Kind kind> constexpr PixelBounds pixelBounds(const ControlRow<kind>& row, int dpi) {
+constexpr PixelBounds pixelBounds(const Row& row, int dpi) {
     return {twipsToPixels(row.left, dpi), twipsToPixels(row.top, dpi),
             twipsToPixels(row.width, dpi), twipsToPixels(row.height, dpi)};
 }
@@ -84,8 +93,10 @@ inline constexpr std::u16string_view kClearCaption = u"Clear";
 // file and package version, which CMake keeps.
 inline constexpr std::u16string_view kVersionText = u"1.01";
 
-// The face the layout was drawn for; each edition names its stand-ins.
+// The face the layout was drawn for. It is a bitmap face without the table's
+// sizes; its scalable successor, which Windows has, draws them in its widths.
 inline constexpr std::u16string_view kFontFace = u"MS Sans Serif";
+inline constexpr std::u16string_view kScalableFontFace = u"Microsoft Sans Serif";
 
 struct Rgb {
     std::uint8_t red;
@@ -99,7 +110,9 @@ inline constexpr Rgb kEntryBackground{255, 255, 255};
 inline constexpr Rgb kCheckButtonBackground{204, 251, 251};
 inline constexpr Rgb kCheckButtonMask{204, 251, 251};
 
-// The Check-button flag's value, -1 being true; nothing reads it back.
+// The Check-button flag: a property of Command1 by this name, set to -1 (true)
+// by every accepted Check; nothing reads it back.
+inline constexpr char kCheckButtonFlagName[] = "CheckButtonFlag";
 inline constexpr int kCheckButtonFlagSet = -1;
 
 } // namespace tarnwick::form1

@@ -58,11 +58,18 @@ QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
     return font;
 }
 
-template <Kind kind> void place(QWidget& control, const ControlRow<kind>& row, int dpi) {
+// Puts a control where its row says, in its font; a label that sizes itself
+// to its one-line caption keeps only its corner.
+void place(QWidget& control, const form1::Row& row, int dpi) {
     const form1::PixelBounds bounds = form1::pixelBounds(row, dpi);
     control.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (row.font != form1::Font::ToolkitDefault)
         control.setFont(fontFor(row.font, control.font()));
+    if (auto* label = qobject_cast<QLabel*>(&control); label && row.sizesToText) {
+        label->setWordWrap(false);
+        if (!label->text().isEmpty())
+            label->adjustSize();
+    }
 }
 
 template <typename Control, Kind kind>
@@ -73,19 +80,10 @@ Control* makeControl(QWidget* form, const ControlRow<kind>& row) {
 }
 
 // Captions are never markup, whatever an entry may hold.
-QLabel* makeFixedSizeLabel(QWidget* form, const ControlRow<Kind::Label>& row,
-                           const QString& caption) {
+QLabel* makeLabel(QWidget* form, const ControlRow<Kind::Label>& row, const QString& caption) {
     auto* label = makeControl<QLabel>(form, row);
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
-    return label;
-}
-
-// Sizes itself to its one-line caption, left and top fixed (see layOut).
-QLabel* makeAutoSizingLabel(QWidget* form, const ControlRow<Kind::Label>& row,
-                            const QString& caption) {
-    auto* label = makeFixedSizeLabel(form, row, caption);
-    label->setWordWrap(false);
     return label;
 }
 
@@ -144,7 +142,7 @@ public:
         box.exec();
     }
     void SetCheckButtonFlag() override {
-        form_.Command1->setProperty(kCheckButtonFlagProperty, form1::kCheckButtonFlagSet);
+        form_.Command1->setProperty(form1::kCheckButtonFlagName, form1::kCheckButtonFlagSet);
     }
     void SetResultLine(std::u16string_view text) override {
         form_.Label1->setSentence(fromUnits(text));
@@ -168,16 +166,16 @@ Form1::Form1(QWidget* parent)
     Text1->installEventFilter(this);
 
     Label1 = makeControl<ResultLine>(this, form1::Label1);
-    Label2 = makeAutoSizingLabel(this, form1::Label2, fromUnits(form1::kPromptText));
+    Label2 = makeLabel(this, form1::Label2, fromUnits(form1::kPromptText));
     Label2->setBuddy(Text1); // also names the entry box for screen readers
     Command1 = makeButton(this, form1::Command1, form1::kCheckCaption);
     Command1->setProperty("backColor", toQColor(form1::kCheckButtonBackground));
     Command1->setProperty("maskColor", toQColor(form1::kCheckButtonMask));
-    Command1->setProperty(kCheckButtonFlagProperty, 0);
+    Command1->setProperty(form1::kCheckButtonFlagName, 0);
     Command2 = makeButton(this, form1::Command2, form1::kClearCaption);
-    Label3 = makeAutoSizingLabel(this, form1::Label3, QString::fromUtf8(kMakerWebAddress));
+    Label3 = makeLabel(this, form1::Label3, QString::fromUtf8(kMakerWebAddress));
     Label3->setAlignment(Qt::AlignCenter);
-    Label4 = makeFixedSizeLabel(this, form1::Label4, fromUnits(form1::kVersionText));
+    Label4 = makeLabel(this, form1::Label4, fromUnits(form1::kVersionText));
 
     layOut();
     applyColours();
@@ -199,16 +197,8 @@ void Form1::layOut() {
     layoutDpi_ = dpi;
     const form1::PixelBounds client = form1::clientBounds(dpi);
     setFixedSize(client.width, client.height);
-    place(*Text1, form1::Text1, dpi);
-    place(*Label1, form1::Label1, dpi);
-    place(*Label2, form1::Label2, dpi);
-    place(*Command1, form1::Command1, dpi);
-    place(*Command2, form1::Command2, dpi);
-    place(*Label3, form1::Label3, dpi);
-    place(*Label4, form1::Label4, dpi);
-    for (QLabel* autoSizing : {static_cast<QLabel*>(Label1), Label2, Label3})
-        if (!autoSizing->text().isEmpty())
-            autoSizing->adjustSize();
+    for (const form1::Row* row : form1::kControlRows)
+        place(*findChild<QWidget*>(nameOf(row->name), Qt::FindDirectChildrenOnly), *row, dpi);
 }
 
 // The window fixes its own light backgrounds; a dark colour scheme's light

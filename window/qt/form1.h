@@ -20,9 +20,6 @@ class Form1 : public QWidget {
 public:
     explicit Form1(QWidget* parent = nullptr);
 
-    // Set on Command1 by every accepted Check; nothing reads it back.
-    static constexpr char kCheckButtonFlagProperty[] = "checkButtonFlag";
-
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -109,7 +109,8 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
     json.key("webAddress").text(std::string_view(tarnwick::kMakerWebAddress)).raw(",");
     json.key("productName").text(std::string_view(tarnwick::kProductName)).raw(",");
     json.key("productVersion").text(std::string_view(tarnwick::kProductVersion)).raw(",");
-    json.key("fontFace").text(kFontFace).raw("},").key("colours").raw("{");
+    json.key("fontFace").text(kFontFace).raw(",");
+    json.key("scalableFontFace").text(kScalableFontFace).raw("},").key("colours").raw("{");
     colour(json, "form", kFormBackground);
     json.raw(",");
     colour(json, "entry", kEntryBackground);

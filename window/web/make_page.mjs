@@ -18,9 +18,9 @@ const fontSize = (points) => px((points * 96) / 72);
 const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
 
 function geometryStyle(design) {
-  const face = design.texts.fontFace;
-  // Where the layout's face is missing, a sans-serif of Arial's widths.
-  const faces = `"${face}", "Microsoft Sans Serif", "Liberation Sans", Arimo, Arial, sans-serif`;
+  const { fontFace, scalableFontFace } = design.texts;
+  // Where the layout's faces are missing, a sans-serif of Arial's widths.
+  const faces = `"${fontFace}", "${scalableFontFace}", "Liberation Sans", Arimo, Arial, sans-serif`;
   const rules = [
     `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
       `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
