@@ -2,11 +2,13 @@
 // WM_DPICHANGED and the rectangle it suggests, and checks that the window is
 // laid out anew: its client area, every control's place, the fonts and the
 // small icon. Wine has no monitors of different DPIs, so the message is sent
-// from inside the program's own process.
+// from inside the program's own process. At each DPI the client area is saved
+// as form1-DPIdpi.bmp in the working folder, to be looked at.
 #include "form1.h"
 #include "form1_design.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -21,15 +23,15 @@ void expect(const char* what, long actual, long expected) {
     failures += same ? 0 : 1;
 }
 
-template <typename Row> void expectPlaced(HWND form, int id, const Row& row, int dpi, bool sized) {
-    HWND control = GetDlgItem(form, id);
+void expectPlaced(HWND form, const tarnwick::form1::Row& row, int dpi) {
+    HWND control = GetDlgItem(form, tarnwick::controlId(row));
     RECT place;
     GetWindowRect(control, &place);
     MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&place), 2);
     const auto name = std::string(row.name);
     expect((name + " left").c_str(), place.left, twipsToPixels(row.left, dpi));
     expect((name + " top").c_str(), place.top, twipsToPixels(row.top, dpi));
-    if (sized) {
+    if (!row.sizesToText) {
         expect((name + " width").c_str(), place.right - place.left, twipsToPixels(row.width, dpi));
         expect((name + " height").c_str(), place.bottom - place.top,
                twipsToPixels(row.height, dpi));
@@ -40,6 +42,44 @@ template <typename Row> void expectPlaced(HWND form, int id, const Row& row, int
     if (row.font != tarnwick::form1::Font::ToolkitDefault)
         expect((name + " font height").c_str(), -font.lfHeight,
                MulDiv(tarnwick::form1::pointSize(row.font), dpi, 72));
+}
+
+// The client area as the window draws it, controls and all, as a 24-bit BMP.
+void saveClientArea(HWND form, const std::string& path) {
+    RedrawWindow(form, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(form, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // bottom-up, as BMP files have it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC windowDc = GetDC(form);
+    HDC memory = CreateCompatibleDC(windowDc);
+    void* bits = nullptr;
+    HBITMAP image = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, image);
+    BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4d42; // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * height);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(stride) * height);
+    SelectObject(memory, previous);
+    DeleteObject(image);
+    DeleteDC(memory);
+    ReleaseDC(form, windowDc);
+    std::printf("saved %s\n", path.c_str());
 }
 
 void move(HWND form, int from, int dpi) {
@@ -63,17 +103,11 @@ void move(HWND form, int from, int dpi) {
     expect("client width", client.right, twipsToPixels(tarnwick::form1::kClientWidth, dpi));
     expect("client height", client.bottom, twipsToPixels(tarnwick::form1::kClientHeight, dpi));
 
-    namespace design = tarnwick::form1;
-    expectPlaced(form, tarnwick::kText1Id, design::Text1, dpi, true);
-    expectPlaced(form, tarnwick::kCommand1Id, design::Command1, dpi, true);
-    expectPlaced(form, tarnwick::kCommand2Id, design::Command2, dpi, true);
-    expectPlaced(form, tarnwick::kLabel4Id, design::Label4, dpi, true);
-    expectPlaced(form, tarnwick::kLabel1Id, design::Label1, dpi, false);
-    expectPlaced(form, tarnwick::kLabel2Id, design::Label2, dpi, false);
-    expectPlaced(form, tarnwick::kLabel3Id, design::Label3, dpi, false);
+    for (const tarnwick::form1::Row* row : tarnwick::form1::kControlRows)
+        expectPlaced(form, *row, dpi);
 
     // The prompt sizes itself to its text in the new font.
-    HWND prompt = GetDlgItem(form, tarnwick::kLabel2Id);
+    HWND prompt = GetDlgItem(form, tarnwick::controlId(tarnwick::form1::Label2));
     RECT label;
     GetClientRect(prompt, &label);
     HDC dc = GetDC(prompt);
@@ -97,6 +131,7 @@ void move(HWND form, int from, int dpi) {
     }
     expect("small icon", image.bmWidth,
            GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi)));
+    saveClientArea(form, "form1-" + std::to_string(dpi) + "dpi.bmp");
 }
 
 } // namespace
@@ -109,6 +144,9 @@ int wmain() {
     }
     window.show(SW_SHOWNORMAL);
     HWND form = FindWindowW(tarnwick::kForm1ClassName, nullptr);
+    // A verdict on the result line, for the pictures.
+    SetWindowTextW(GetDlgItem(form, tarnwick::controlId(tarnwick::form1::Text1)), L"123456782");
+    SendMessageW(GetDlgItem(form, tarnwick::controlId(tarnwick::form1::Command1)), BM_CLICK, 0, 0);
     move(form, 96, 144);
     move(form, 144, 192);
     move(form, 192, 96);

@@ -11,17 +11,18 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "real_window"))
 from desktop import expect, report, require_tools, wait_for, xdotool  # noqa: E402
 
-# The geometry table at 96 dpi: left, top, width, height of the fixed-size
-# controls; left and top of the labels that size themselves to their text.
-FIXED = {101: (56, 64, 153, 41), 104: (232, 64, 113, 41), 105: (232, 120, 113, 41),
-         107: (384, 280, 41, 17)}
-AUTO_SIZED = {102: (64, 208), 103: (56, 16), 106: (160, 264)}
-TEXT1, LABEL1, COMMAND1, COMMAND2 = 101, 102, 104, 105
+TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
 
 
 class Window:
     def __init__(self, probe_exe):
         self.probe_exe = probe_exe
+        self.names = {}  # control id: the name of its row
+
+    def name_of(self, control_id):
+        if control_id not in self.names:
+            self.controls()
+        return self.names.get(control_id)
 
     def probe(self, what):
         return self.probe_args(what)
@@ -47,22 +48,29 @@ class Window:
         try:
             expect("the listener starts", said, "ready")
             action()
-            return json.loads(listener.stdout.read().strip() or "null")
+            heard = json.loads(listener.stdout.read().strip() or "null")
+            return [self.name_of(i) for i in heard] if heard is not None else None
         finally:
             listener.wait()
 
     def controls(self):
-        return {c["id"]: c for c in self.probe("controls") or []}
+        """Each control by the name of its row, in the order they were made."""
+        found = {}
+        for control in self.probe("controls") or []:
+            name = control["row"]["name"] if control["row"] else str(control["id"])
+            self.names[control["id"]] = name
+            found[name] = control
+        return found
 
-    def text(self, control_id):
-        return self.controls()[control_id]["text"]
+    def text(self, name):
+        return self.controls()[name]["text"]
 
     def focus(self):
-        return self.probe("focus")
+        return self.name_of(self.probe("focus"))
 
-    def click(self, control_id):
+    def click(self, name):
         client_origin = self.client_origin()
-        x, y, width, height = self.controls()[control_id]["rect"]
+        x, y, width, height = self.controls()[name]["rect"]
         xdotool("mousemove", str(client_origin[0] + x + width // 2),
                 str(client_origin[1] + y + height // 2), "click", "1")
 
@@ -129,16 +137,24 @@ def main(program, probe_exe, dpi):
                (abs(fx + fw / 2 - (wx + ww / 2)) <= 2, abs(fy + fh / 2 - (wy + wh / 2)) <= 2),
                (True, True))
         controls = window.controls()
-        for control_id, box in FIXED.items():
-            expect(f"control {control_id} placed", controls[control_id]["rect"],
-                   [scale(v) for v in box])
-        for control_id, (left, top) in AUTO_SIZED.items():
-            expect(f"label {control_id} at its corner", controls[control_id]["rect"][:2],
-                   [scale(left), scale(top)])
-        expect("texts", [controls[i]["text"] for i in (103, 104, 105, 106, 107)],
+        expect("the controls, in the order they were made", list(controls),
+               ["Label2", TEXT1, LABEL1, COMMAND1, COMMAND2, "Label3", "Label4"])
+        for name, control in controls.items():
+            row = control["row"]
+            if row["sizesToText"]:
+                expect(f"{name} at its corner", control["rect"][:2], row["rect"][:2])
+            else:
+                expect(f"{name} placed", control["rect"], row["rect"])
+        expect("the prompt's row at this DPI", controls["Label2"]["row"]["rect"][:2],
+               [scale(56), scale(16)])
+        expect("texts", [controls[n]["text"] for n in ("Label2", COMMAND1, COMMAND2, "Label3",
+                                                       "Label4")],
                ["Enter 9 digits SIN", "Check", "Clear", "https://tarnwick.example/", "1.01"])
-        expect("creation order: the prompt just before the box",
-               list(controls)[:2], [103, TEXT1])
+        comctl32 = window.probe("comctl32").lower()
+        print("comctl32:", comctl32)
+        expect("comctl32 from the side-by-side assembly of Common Controls 6",
+               ("\\winsxs\\" in comctl32 and "common-controls" in comctl32
+                and "_6.0." in comctl32), True)
         expect("plain push buttons, neither the default one",
                [controls[i]["style"] & 0xF for i in (COMMAND1, COMMAND2)], [0, 0])
         expect("the window's icons, big and small, reach the desktop",

@@ -1,7 +1,9 @@
 // Reads the running Tarnwick window from outside, as another Windows program
 // (a screen reader, say) would, and prints what it finds as JSON:
 //   probe window     the window's rectangles, DPI and the work area
-//   probe controls   each control: id, class, text, rectangle, style
+//   probe controls   each control: id, name, class, text, rectangle, style,
+//                    and its row of the geometry table at the window's DPI
+//   probe comctl32   the file the program's comctl32 was mapped from
 //   probe focus      the id of the control with the keyboard focus
 //   probe flag       the Check-button flag of Command1
 //   probe warning    the warning box's title, texts and buttons, or null
@@ -10,6 +12,8 @@
 //                    that report a changed live region (as a screen reader
 //                    hears of them) in the next MS milliseconds
 #include "form1.h"
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +75,36 @@ RECT placeOf(HWND child) {
     GetWindowRect(child, &box);
     MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&box), 2);
     return box;
+}
+
+// The row of the geometry table a control was made from, at a DPI.
+std::string rowOf(int id, int dpi) {
+    const int at = id - tarnwick::kFirstControlId;
+    if (at < 0 || at >= static_cast<int>(tarnwick::form1::kControlRows.size()))
+        return "null";
+    const tarnwick::form1::Row& row = *tarnwick::form1::kControlRows[static_cast<std::size_t>(at)];
+    const tarnwick::form1::PixelBounds place = tarnwick::form1::pixelBounds(row, dpi);
+    return "{\"name\":\"" + std::string(row.name) + "\",\"rect\":" +
+           json(RECT{place.left, place.top, place.left + place.width, place.top + place.height}) +
+           ",\"sizesToText\":" + (row.sizesToText ? "true" : "false") + "}";
+}
+
+// Where another process's comctl32 comes from: the system's classic one or
+// the side-by-side assembly of Common Controls 6.
+std::wstring comctl32Of(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (modules == INVALID_HANDLE_VALUE)
+        return L"";
+    std::wstring found;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof(module);
+    for (BOOL more = Module32FirstW(modules, &module); more; more = Module32NextW(modules, &module))
+        if (CompareStringOrdinal(module.szModule, -1, L"comctl32.dll", -1, TRUE) == CSTR_EQUAL)
+            found = module.szExePath;
+    CloseHandle(modules);
+    return found;
 }
 
 std::vector<HWND> childrenOf(HWND parent) {
@@ -172,21 +206,24 @@ int wmain(int argc, wchar_t* argv[]) {
         for (HWND child : childrenOf(form)) {
             if (list.size() > 1)
                 list += ",";
-            list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
+            list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) + ",\"row\":" +
+                    rowOf(GetDlgCtrlID(child), static_cast<int>(GetDpiForWindow(form))) +
                     ",\"class\":" + json(classOf(child)) + ",\"text\":" + json(textOf(child)) +
                     ",\"rect\":" + json(placeOf(child)) +
                     ",\"style\":" + std::to_string(GetWindowLongW(child, GWL_STYLE)) + "}";
         }
         std::printf("%s]\n", list.c_str());
+    } else if (what == L"comctl32") {
+        std::printf("%s\n", json(comctl32Of(form)).c_str());
     } else if (what == L"focus") {
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
         GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
         std::printf("%d\n", info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0);
     } else if (what == L"flag") {
-        HWND check = GetDlgItem(form, tarnwick::kCommand1Id);
+        HWND check = GetDlgItem(form, tarnwick::controlId(tarnwick::form1::Command1));
         std::printf("%lld\n", static_cast<long long>(reinterpret_cast<INT_PTR>(
-                                  GetPropW(check, tarnwick::kCheckButtonFlagProperty))));
+                                  GetPropA(check, tarnwick::form1::kCheckButtonFlagName))));
     } else if (what == L"warning") {
         HWND box = warningBox(form);
         if (!box) {

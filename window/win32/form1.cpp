@@ -1,109 +1,22 @@
 #include "form1.h"
 
 #include "build_settings.h"
-#include "contrast.h"
-#include "form1_design.h"
+#include "entry_box.h"
 #include "live_region.h"
 #include "sin_check.h"
-#include "whole_characters.h"
+#include "text.h"
 
 #include <string>
 
 namespace tarnwick {
 namespace {
 
-using form1::ControlRow;
-using form1::Kind;
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kFormExStyle = 0;
 // The window's own icon, drawn for this size; the small one is the system's size.
 constexpr int kBigIconSize = 128;
 
-std::wstring wide(std::u16string_view text) {
-    return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
-}
-
-std::wstring wideFromUtf8(const char* text) {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(units > 0 ? units - 1 : 0), L'\0');
-    if (units > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, converted.data(), units);
-    return converted;
-}
-
-constexpr COLORREF toColorRef(form1::Rgb rgb) {
-    return RGB(rgb.red, rgb.green, rgb.blue);
-}
-
-form1::Rgb toRgb(COLORREF colour) {
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-}
-
-bool highContrast() {
-    HIGHCONTRASTW settings{};
-    settings.cbSize = sizeof(settings);
-    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, settings.cbSize, &settings, 0) &&
-           (settings.dwFlags & HCF_HIGHCONTRASTON);
-}
-
-// The system's text colour where it reads on the window's fixed background,
-// else Windows' own default, black.
-COLORREF readableText(form1::Rgb background) {
-    const COLORREF system = GetSysColor(COLOR_WINDOWTEXT);
-    return form1::readsOn(toRgb(system), background) ? system : RGB(0, 0, 0);
-}
-
-// Where a row puts its control at the window's DPI.
-form1::PixelBounds bounds(const auto& row, UINT dpi) {
-    return form1::pixelBounds(row, static_cast<int>(dpi));
-}
-
-// The window the controls go into, its DPI and the table's fonts at that DPI.
-struct Placing {
-    HWND form;
-    HINSTANCE instance;
-    UINT dpi;
-    const Fonts& fonts;
-};
-
-HFONT fontFor(const Fonts& fonts, form1::Font kind) {
-    return fonts[static_cast<std::size_t>(kind)];
-}
-
-// Makes a control where its row puts it at the window's DPI, in its font. The
-// row's kind makes sure a label is made from a label's row, and so on.
-template <Kind kind>
-HWND makeControl(const Placing& at, const ControlRow<kind>& row, const wchar_t* windowClass,
-                 const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-    const form1::PixelBounds place = bounds(row, at.dpi);
-    HWND control =
-        CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
-                        place.top, place.width, place.height, at.form,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), at.instance, nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(at.fonts, row.font)), FALSE);
-    return control;
-}
-
-HWND makeLabel(const Placing& at, const ControlRow<Kind::Label>& row, const wchar_t* caption,
-               int id, DWORD alignment = SS_LEFT) {
-    // Captions never take & as a mnemonic, whatever an entry may hold.
-    return makeControl(at, row, L"STATIC", caption, alignment | SS_NOPREFIX, id);
-}
-
-HWND makeButton(const Placing& at, const ControlRow<Kind::Button>& row, std::u16string_view caption,
-                int id) {
-    // Never the default button: Enter runs nothing.
-    return makeControl(at, row, L"BUTTON", wide(caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, id);
-}
-
-template <Kind kind> void place(HWND control, const ControlRow<kind>& row, UINT dpi) {
-    const form1::PixelBounds place = bounds(row, dpi);
-    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
+constexpr wchar_t kCannotOpen[] = L"Tarnwick could not open its window.";
 
 // The window's frame for a client area of the table's size at that DPI.
 SIZE frameSize(UINT dpi) {
@@ -135,37 +48,15 @@ HICON loadIcon(HINSTANCE instance, int size) {
                                          LR_DEFAULTCOLOR | LR_SHARED));
 }
 
-HFONT makeFont(form1::Font kind, UINT dpi) {
-    // MS Sans Serif is a bitmap face without these sizes; its scalable
-    // successor has them. Where neither is installed, GDI maps the name to
-    // the nearest sans-serif face. Smoothed as the user has set it (ClearType
-    // or not), like the system's own text.
-    return CreateFontW(-MulDiv(form1::pointSize(kind), static_cast<int>(dpi), 72), 0, 0, 0,
-                       form1::isBold(kind) ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, L"Microsoft Sans Serif");
-}
-
-HFONT makeToolkitDefaultFont(UINT dpi) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, dpi))
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
-void deleteFont(HFONT& font) {
-    if (font && font != GetStockObject(DEFAULT_GUI_FONT))
-        DeleteObject(font);
-    font = nullptr;
-}
-
-std::wstring textOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)), L'\0');
-    if (!text.empty())
-        text.resize(static_cast<std::size_t>(
-            GetWindowTextW(control, text.data(), static_cast<int>(text.size()) + 1)));
-    return text;
+// The system's words for an error, if it has any.
+std::wstring describe(DWORD error) {
+    wchar_t* words = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring described(words ? words : L"", length);
+    LocalFree(words);
+    return described;
 }
 
 } // namespace
@@ -186,7 +77,7 @@ public:
         MessageBoxW(form_.Form1_, wide(text).c_str(), wideFromUtf8(kProductName).c_str(), MB_OK);
     }
     void SetCheckButtonFlag() override {
-        SetPropW(form_.Command1, kCheckButtonFlagProperty,
+        SetPropA(form_.Command1, form1::kCheckButtonFlagName,
                  reinterpret_cast<HANDLE>(static_cast<INT_PTR>(form1::kCheckButtonFlagSet)));
     }
     void SetResultLine(std::u16string_view text) override {
@@ -202,16 +93,13 @@ Form1::Form1() = default;
 Form1::~Form1() {
     if (Form1_)
         DestroyWindow(Form1_);
-    for (HFONT& font : fonts_)
-        deleteFont(font);
-    for (HBRUSH brush : {formBrush_, entryBrush_})
-        if (brush)
-            DeleteObject(brush);
+    if (instance_)
+        UnregisterClassW(kForm1ClassName, instance_);
 }
 
 bool Form1::create(HINSTANCE instance) {
-    formBrush_ = CreateSolidBrush(toColorRef(form1::kFormBackground));
-    entryBrush_ = CreateSolidBrush(toColorRef(form1::kEntryBackground));
+    if (!colours_.make())
+        return false;
     const UINT systemDpi = GetDpiForSystem();
 
     // The class carries the icons, so that the window has them from the start
@@ -226,46 +114,52 @@ bool Form1::create(HINSTANCE instance) {
     windowClass.lpszClassName = kForm1ClassName;
     if (!RegisterClassExW(&windowClass))
         return false;
+    instance_ = instance;
 
     const SIZE frame = frameSize(systemDpi);
     const std::wstring caption = wide(form1::kFormCaption);
-    Form1_ =
-        CreateWindowExW(kFormExStyle, kForm1ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT,
-                        CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, this);
-    if (!Form1_)
+    CreateWindowExW(kFormExStyle, kForm1ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT,
+                    CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, this);
+    dpi_ = Form1_ ? GetDpiForWindow(Form1_) : systemDpi;
+    if (!Form1_ || !fonts_.make(dpi_) || !makeControls(instance)) {
+        const DWORD error = GetLastError();
+        if (Form1_)
+            DestroyWindow(Form1_);
+        UnregisterClassW(kForm1ClassName, instance);
+        instance_ = nullptr;
+        SetLastError(error);
         return false;
-
-    // Each control is made where it stands, in its font, so that nothing is
-    // moved or measured twice before the window first shows.
-    dpi_ = GetDpiForWindow(Form1_);
-    makeFonts(dpi_);
-    const Placing at{Form1_, instance, dpi_, fonts_};
-    // The prompt comes just before the box it names, for screen readers; the
-    // boxes and buttons that take the focus follow in tab order.
-    Label2 = makeLabel(at, form1::Label2, wide(form1::kPromptText).c_str(), kLabel2Id);
-    Text1 = makeControl(at, form1::Text1, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kText1Id,
-                        WS_EX_CLIENTEDGE);
-    // Subclassed by its window procedure, which needs nothing of comctl32.
-    SetWindowLongPtrW(Text1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    text1Default_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(Text1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::text1Proc)));
-    Label1 = makeLabel(at, form1::Label1, L"", kLabel1Id);
-    Command1 = makeButton(at, form1::Command1, form1::kCheckCaption, kCommand1Id);
-    Command2 = makeButton(at, form1::Command2, form1::kClearCaption, kCommand2Id);
-    Label3 =
-        makeLabel(at, form1::Label3, wideFromUtf8(kMakerWebAddress).c_str(), kLabel3Id, SS_CENTER);
-    Label4 = makeLabel(at, form1::Label4, wide(form1::kVersionText).c_str(), kLabel4Id);
-    sizeLabelsToText();
+    }
     if (dpi_ != systemDpi) { // opened on a monitor of another DPI
         const SIZE resized = frameSize(dpi_);
         SetWindowPos(Form1_, nullptr, 0, 0, resized.cx, resized.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     fitClientArea(Form1_, dpi_);
-
+    made_ = true;
     formLoad();
+    centre();
+    return true;
+}
 
-    // Centred on the work area of the monitor it opens on.
+bool Form1::makeControls(HINSTANCE instance) {
+    const Placing at{Form1_, instance, dpi_, fonts_};
+    // Made in the order of the list of controls: the prompt just before the
+    // box it names, then the rest in tab order.
+    Label2 = makeLabel(at, form1::Label2, wide(form1::kPromptText), controlId(form1::Label2));
+    Text1 = makeEntryBox(at, form1::Text1, controlId(form1::Text1));
+    Label1 = makeLabel(at, form1::Label1, L"", controlId(form1::Label1));
+    Command1 = makeButton(at, form1::Command1, form1::kCheckCaption, controlId(form1::Command1));
+    Command2 = makeButton(at, form1::Command2, form1::kClearCaption, controlId(form1::Command2));
+    Label3 = makeLabel(at, form1::Label3, wideFromUtf8(kMakerWebAddress), controlId(form1::Label3),
+                       SS_CENTER);
+    Label4 = makeLabel(at, form1::Label4, wide(form1::kVersionText), controlId(form1::Label4));
+    return Label2 && Text1 && Label1 && Command1 && Command2 && Label3 && Label4 &&
+           filterEntryBox(Text1);
+}
+
+// Centred on the work area of the monitor it opens on.
+void Form1::centre() {
     RECT window;
     GetWindowRect(Form1_, &window);
     MONITORINFO monitor{};
@@ -277,7 +171,6 @@ bool Form1::create(HINSTANCE instance) {
     SetWindowPos(Form1_, nullptr, work.left + (work.right - work.left - width) / 2,
                  work.top + (work.bottom - work.top - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
 }
 
 void Form1::show(int showCommand) {
@@ -322,68 +215,22 @@ void Form1::formLoad() {
     SendMessageW(Text1, EM_SETLIMITTEXT, kEntryLength, 0);
 }
 
-void Form1::makeFonts(UINT dpi) {
-    for (HFONT& font : fonts_)
-        deleteFont(font);
-    for (const form1::Font kind :
-         {form1::Font::Regular15, form1::Font::Regular18, form1::Font::Bold15})
-        fonts_[static_cast<std::size_t>(kind)] = makeFont(kind, dpi);
-    fonts_[static_cast<std::size_t>(form1::Font::ToolkitDefault)] = makeToolkitDefaultFont(dpi);
-}
-
 // Moves the window to another DPI: every control where its row says at that
 // DPI, in fonts of that DPI, and the client area of the table's size at the
 // place Windows suggests.
 void Form1::layOut(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
-    makeFonts(dpi);
-    auto apply = [&](HWND control, const auto& row) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(fonts_, row.font)),
-                     FALSE);
-        place(control, row, dpi);
-    };
-    apply(Label2, form1::Label2);
-    apply(Text1, form1::Text1);
-    apply(Label1, form1::Label1);
-    apply(Command1, form1::Command1);
-    apply(Command2, form1::Command2);
-    apply(Label3, form1::Label3);
-    apply(Label4, form1::Label4); // keeps its fixed size
-    sizeLabelsToText();
+    fonts_.make(dpi); // else the old ones, in the new places
+    for (const form1::Row* row : form1::kControlRows)
+        placeControl(GetDlgItem(Form1_, controlId(*row)), *row, dpi, fonts_);
     const SIZE frame = frameSize(dpi);
     SetWindowPos(Form1_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     fitClientArea(Form1_, dpi);
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form1_, GWLP_HINSTANCE));
     SendMessageW(
         Form1_, WM_SETICON, ICON_SMALL,
-        reinterpret_cast<LPARAM>(loadIcon(instance, GetSystemMetricsForDpi(SM_CXSMICON, dpi))));
+        reinterpret_cast<LPARAM>(loadIcon(instance_, GetSystemMetricsForDpi(SM_CXSMICON, dpi))));
     InvalidateRect(Form1_, nullptr, TRUE);
-}
-
-void Form1::sizeLabelsToText() {
-    sizeToText(Label1, form1::Label1);
-    sizeToText(Label2, form1::Label2);
-    sizeToText(Label3, form1::Label3);
-}
-
-// A label that sizes itself to its one-line caption, left and top fixed. An
-// empty one keeps its row's size.
-void Form1::sizeToText(HWND label, const ControlRow<Kind::Label>& row) {
-    const std::wstring text = textOf(label);
-    if (text.empty())
-        return;
-    HDC dc = GetDC(label);
-    const HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-    RECT extent{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    ReleaseDC(label, dc);
-    const form1::PixelBounds corner = bounds(row, dpi_);
-    SetWindowPos(label, nullptr, corner.left, corner.top, extent.right, extent.bottom,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form1::command1Click() {
@@ -398,7 +245,7 @@ void Form1::command2Click() {
 
 void Form1::setResultLine(const wchar_t* sentence) {
     SetWindowTextW(Label1, sentence);
-    sizeToText(Label1, form1::Label1);
+    sizeToText(Label1, form1::Label1, dpi_);
     InvalidateRect(Form1_, nullptr, TRUE);
     if (sentence[0] == L'\0')
         return;
@@ -411,80 +258,24 @@ void Form1::setResultLine(const wchar_t* sentence) {
     announceLiveRegion(Label1);
 }
 
-// Fixed backgrounds, each with a text colour that reads on it. In high
-// contrast the system's own colours hold for both.
-HBRUSH Form1::colourControl(HDC dc, HWND control) {
-    if (highContrast()) {
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return GetSysColorBrush(COLOR_WINDOW);
-    }
-    const form1::Rgb background =
-        control == Text1 ? form1::kEntryBackground : form1::kFormBackground;
-    SetTextColor(dc, readableText(background));
-    SetBkColor(dc, toColorRef(background));
-    return control == Text1 ? entryBrush_ : formBrush_;
-}
-
-// However the text came in (typing, Shift+Insert, the context menu, WM_PASTE),
-// the box never holds half a character.
-void Form1::keepWholeCharacters() {
-    std::wstring text = textOf(Text1);
-    DWORD caretUnit = 0;
-    SendMessageW(Text1, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caretUnit));
-    std::size_t caret = caretUnit;
-    if (!form1::dropUnpairedSurrogates(text, caret))
-        return;
-    SetWindowTextW(Text1, text.c_str());
-    SendMessageW(Text1, EM_SETSEL, caret, static_cast<LPARAM>(caret));
-}
-
-LRESULT Form1::text1Message(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CHAR: {
-        // Every typed character, composed ones included, as its 16-bit code.
-        auto keyCode = static_cast<std::int16_t>(static_cast<std::uint16_t>(wParam));
-        FilterKey(keyCode);
-        if (keyCode == 0)
-            return 0;
-        return CallWindowProcW(text1Default_, Text1, message, static_cast<WPARAM>(keyCode), lParam);
-    }
-    case WM_KEYDOWN:
-        // Ctrl with a letter types a control character, which the filter
-        // swallows; the box must not act on the key itself either.
-        if (GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && wParam >= 'A' &&
-            wParam <= 'Z') {
-            auto keyCode = static_cast<std::int16_t>(wParam - 'A' + 1);
-            FilterKey(keyCode);
-            if (keyCode == 0)
-                return 0;
-        }
-        break;
-    default:
-        break;
-    }
-    return CallWindowProcW(text1Default_, Text1, message, wParam, lParam);
-}
-
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == kText1Id)
-            keepWholeCharacters();
-        else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCommand1Id)
+        if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == controlId(form1::Text1))
+            keepWholeCharacters(Text1);
+        else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == controlId(form1::Command1))
             command1Click();
-        else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCommand2Id)
+        else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == controlId(form1::Command2))
             command2Click();
         return 0; // IDOK and IDCANCEL among others: nothing
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-        return reinterpret_cast<LRESULT>(
-            colourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+        return reinterpret_cast<LRESULT>(colours_.colourControl(
+            reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam) == Text1));
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(Form1_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client,
-                 highContrast() ? GetSysColorBrush(COLOR_WINDOW) : formBrush_);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, colours_.formBrush());
         return 1;
     }
     case WM_DPICHANGED:
@@ -501,9 +292,13 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        colours_.readSettings();
         InvalidateRect(Form1_, nullptr, TRUE);
         break;
     case WM_DESTROY:
+        // The controls are still there; the flag goes before its button does.
+        RemovePropA(Command1, form1::kCheckButtonFlagName);
         PostQuitMessage(0);
         return 0;
     default:
@@ -519,19 +314,27 @@ LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPA
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form || !form->Text1)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
+    if (message == WM_NCDESTROY && form) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         form->Form1_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
+        form->made_ = false;
     }
+    if (!form || !form->made_)
+        return DefWindowProcW(window, message, wParam, lParam);
     return form->handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form1::text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
-    return form->text1Message(message, wParam, lParam);
+int runForm1(HINSTANCE instance, int showCommand) {
+    Form1 form;
+    if (!form.create(instance)) {
+        const std::wstring reason = describe(GetLastError());
+        const std::wstring text = reason.empty() ? kCannotOpen : kCannotOpen + (L"\n\n" + reason);
+        MessageBoxW(nullptr, text.c_str(), wideFromUtf8(kProductName).c_str(),
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    form.show(showCommand);
+    return form.run();
 }
 
 } // namespace tarnwick

@@ -2,29 +2,26 @@
 // and Clear buttons and the result line.
 #pragma once
 
+#include "controls.h"
 #include "form1_design.h"
 
 #include <windows.h>
 
-#include <array>
+#include <cstddef>
 
 namespace tarnwick {
 
 // What reads the window from outside (the tests' probe) needs to know.
 inline constexpr wchar_t kForm1ClassName[] = L"Tarnwick.Form1";
-inline constexpr wchar_t kCheckButtonFlagProperty[] = L"CheckButtonFlag";
-enum ControlId : int {
-    kText1Id = 101,
-    kLabel1Id,
-    kLabel2Id,
-    kCommand1Id,
-    kCommand2Id,
-    kLabel3Id,
-    kLabel4Id,
-};
 
-// One font for each form1::Font, by its value.
-using Fonts = std::array<HFONT, form1::kFontCount>;
+// Each control's id is its place in the list of the window's controls.
+inline constexpr int kFirstControlId = 101;
+constexpr int controlId(const form1::Row& row) {
+    for (std::size_t at = 0; at < form1::kControlRows.size(); ++at)
+        if (form1::kControlRows[at] == &row)
+            return kFirstControlId + static_cast<int>(at);
+    return 0;
+}
 
 class Form1 {
 public:
@@ -33,7 +30,8 @@ public:
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
-    // Creates the window and its controls, centred on the work area.
+    // Creates the window and its controls, centred on the work area. False,
+    // with nothing left behind, when any part of it cannot be made.
     bool create(HINSTANCE instance);
     void show(int showCommand);
     // Runs the message loop until the window closes; returns the exit code.
@@ -43,22 +41,17 @@ private:
     class BoundCheckWindow;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK text1Proc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT text1Message(UINT message, WPARAM wParam, LPARAM lParam);
+    bool makeControls(HINSTANCE instance);
     bool tabKey(const MSG& message);
-
+    void centre();
     void formLoad();
     void layOut(UINT dpi, const RECT& suggested);
-    void makeFonts(UINT dpi);
-    void sizeLabelsToText();
-    void sizeToText(HWND label, const form1::ControlRow<form1::Kind::Label>& row);
-    void keepWholeCharacters();
     void command1Click();
     void command2Click();
     void setResultLine(const wchar_t* sentence);
-    HBRUSH colourControl(HDC dc, HWND control);
 
+    HINSTANCE instance_ = nullptr;
     HWND Form1_ = nullptr;
     HWND Label2 = nullptr;
     HWND Text1 = nullptr;
@@ -68,13 +61,18 @@ private:
     HWND Label3 = nullptr;
     HWND Label4 = nullptr;
     HWND lastFocus_ = nullptr;
-    WNDPROC text1Default_ = nullptr;
+    // Set once the window and all of its controls are made: until then it
+    // only takes the system's default handling.
+    bool made_ = false;
 
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool liveRegionMade_ = false;
-    Fonts fonts_{}; // the table's fonts at dpi_
-    HBRUSH formBrush_ = nullptr;
-    HBRUSH entryBrush_ = nullptr;
+    Fonts fonts_; // the table's fonts at dpi_
+    Colours colours_;
 };
+
+// Opens the window and runs it until it closes: the process's exit code. If
+// the window cannot be opened, says so in a message box and gives 1.
+int runForm1(HINSTANCE instance, int showCommand);
 
 } // namespace tarnwick

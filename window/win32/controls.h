@@ -1,0 +1,79 @@
+// The window's controls: made and placed from their rows of the geometry
+// table, in the table's fonts, on the window's fixed backgrounds.
+#pragma once
+
+#include "form1_design.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+
+namespace tarnwick {
+
+// The table's fonts at one DPI, made and deleted together.
+class Fonts {
+public:
+    Fonts() = default;
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Makes them all anew at the DPI. False when one cannot be made; the old
+    // ones then stay.
+    bool make(UINT dpi);
+    HFONT operator[](form1::Font kind) const { return fonts_[static_cast<std::size_t>(kind)]; }
+
+private:
+    std::array<HFONT, form1::kFontCount> fonts_{};
+};
+
+// The fixed backgrounds, each with a text colour that reads on it. In high
+// contrast the system's own colours hold for both.
+class Colours {
+public:
+    Colours() = default;
+    ~Colours();
+    Colours(const Colours&) = delete;
+    Colours& operator=(const Colours&) = delete;
+
+    bool make();
+    // Reads the high-contrast setting; again after the settings change.
+    void readSettings();
+    // Sets the text and background colours of a control about to draw, and
+    // gives the brush its background is filled with.
+    HBRUSH colourControl(HDC dc, bool entryBox) const;
+    HBRUSH formBrush() const;
+
+private:
+    HBRUSH formBrush_ = nullptr;
+    HBRUSH entryBrush_ = nullptr;
+    bool highContrast_ = false;
+};
+
+// The window the controls go into, its DPI and the table's fonts at that DPI.
+struct Placing {
+    HWND form;
+    HINSTANCE instance;
+    UINT dpi;
+    const Fonts& fonts;
+};
+
+// Each control is made where its row puts it at the window's DPI, in its
+// font, so that nothing is moved or measured twice before the window first
+// shows. A row's kind makes sure each control is made from a row of its own
+// kind. Null when the control cannot be made.
+HWND makeEntryBox(const Placing& at, const form1::ControlRow<form1::Kind::TextBox>& row, int id);
+HWND makeLabel(const Placing& at, const form1::ControlRow<form1::Kind::Label>& row,
+               std::wstring_view caption, int id, DWORD alignment = SS_LEFT);
+HWND makeButton(const Placing& at, const form1::ControlRow<form1::Kind::Button>& row,
+                std::u16string_view caption, int id);
+
+// Puts a control where its row says at the DPI, in its font at that DPI.
+void placeControl(HWND control, const form1::Row& row, UINT dpi, const Fonts& fonts);
+
+// A label whose row says so sizes itself to its one-line caption, left and top
+// fixed; an empty one keeps its row's size.
+void sizeToText(HWND label, const form1::Row& row, UINT dpi);
+
+} // namespace tarnwick
