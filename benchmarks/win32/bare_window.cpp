@@ -1,7 +1,8 @@
 // The floor for the Windows edition's start-up: a bare Win32 window of the same
 // client size and background as Tarnwick's, centred the same way, and nothing
 // else. Built with WITH_TEXT, it also shows a label, an entry box and a button
-// in the default font: the floor for a window that shows any text.
+// in the default font: the floor for a window that shows any text. Both carry
+// the program's manifest, so their controls are the same themed ones.
 #include <windows.h>
 
 namespace {
