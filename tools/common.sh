@@ -3,6 +3,7 @@
 
 # What building and running the program needs.
 TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ libfast-float-dev qt6-base-dev qt6-wayland fontconfig
+    libfontconfig-dev pkgconf
     fonts-liberation2)
 
 # What the tests need besides: a real X server with a window manager, the
