@@ -3,6 +3,7 @@
 #include "build_settings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +17,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -45,7 +48,9 @@ bool selectionInUse = false;
 
 struct Recorded {
     std::uint64_t fingerprint = 0;
-    std::vector<std::string> folders; // in the order fontconfig reads them
+    // A folder of the program's own with a link to each selected file, named
+    // so that fontconfig lists them in the order the system's list has them.
+    std::string farm;
     std::vector<std::string> files;
     // Every font folder of the system's, below the configured ones too: a font
     // added, removed or replaced changes the time of the folder that holds it,
@@ -152,6 +157,7 @@ std::uint64_t fingerprintOf(FcConfig* parsed, const Recorded& recorded) {
         addEntry(print, folder);
     for (const std::string& file : recorded.files)
         addEntry(print, file);
+    addEntry(print, recorded.farm);
     return print.value();
 }
 
@@ -168,9 +174,14 @@ FcConfig* loadSystemConfiguration() {
     return loaded;
 }
 
-QString recordPath() {
+QString recordFolder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/tarnwick/fonts");
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/tarnwick");
+}
+
+QString recordPath() {
+    const QString folder = recordFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/fonts");
 }
 
 std::optional<Recorded> readRecorded() {
@@ -186,8 +197,8 @@ std::optional<Recorded> readRecorded() {
     if (!(number >> std::hex >> recorded.fingerprint))
         return std::nullopt;
     while (std::getline(in, line)) {
-        if (line.rfind("folder /", 0) == 0)
-            recorded.folders.push_back(line.substr(7));
+        if (line.rfind("farm /", 0) == 0)
+            recorded.farm = line.substr(5);
         else if (line.rfind("file /", 0) == 0)
             recorded.files.push_back(line.substr(5));
         else if (line.rfind("watch /", 0) == 0)
@@ -195,7 +206,7 @@ std::optional<Recorded> readRecorded() {
         else
             return std::nullopt;
     }
-    if (recorded.folders.empty() || recorded.files.empty())
+    if (recorded.farm.empty() || recorded.files.empty())
         return std::nullopt;
     return recorded;
 }
@@ -230,24 +241,13 @@ std::optional<std::string> xmlText(const std::string& path) {
     return text;
 }
 
-// The system's folders replaced by the recorded ones, and of their fonts only
-// the recorded files.
-std::optional<std::string> selectionXml(const Recorded& recorded) {
-    std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n<reset-dirs/>\n";
-    for (const std::string& folder : recorded.folders) {
-        const std::optional<std::string> text = xmlText(folder);
-        if (!text)
-            return std::nullopt;
-        xml += "<dir>" + *text + "</dir>\n";
-    }
-    xml += "<selectfont>\n<rejectfont><glob>*</glob></rejectfont>\n<acceptfont>\n";
-    for (const std::string& file : recorded.files) {
-        const std::optional<std::string> text = xmlText(file);
-        if (!text)
-            return std::nullopt;
-        xml += "<glob>" + *text + "</glob>\n";
-    }
-    return xml + "</acceptfont>\n</selectfont>\n</fontconfig>\n";
+// The system's font folders replaced by the farm.
+std::optional<std::string> selectionXml(const std::string& farm) {
+    const std::optional<std::string> folder = xmlText(farm);
+    if (!folder)
+        return std::nullopt;
+    return "<?xml version=\"1.0\"?>\n<fontconfig>\n<reset-dirs/>\n<dir>" + *folder +
+           "</dir>\n</fontconfig>\n";
 }
 
 std::string fileOf(const FcPattern* font) {
@@ -257,24 +257,25 @@ std::string fileOf(const FcPattern* font) {
     return reinterpret_cast<const char*>(file);
 }
 
-bool loadSelection(FcConfig* config, const Recorded& recorded) {
-    const std::optional<std::string> xml = selectionXml(recorded);
+// Gives `config` the farm's fonts, and no others; true when it holds a font
+// of each of `files` links, from fontconfig's cache of the farm.
+bool loadFarm(FcConfig* config, const std::string& farm, std::size_t files) {
+    const std::optional<std::string> xml = selectionXml(farm);
     if (!xml ||
         !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml->c_str()),
                                         FcTrue) ||
-        !FcConfigBuildFonts(config))
+        !FcConfigBuildFonts(config) ||
+        !FcDirCacheValid(reinterpret_cast<const FcChar8*>(farm.c_str())))
         return false;
-    // Every recorded file, and nothing else.
-    const std::set<std::string> wanted(recorded.files.begin(), recorded.files.end());
     std::set<std::string> found;
     const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
     for (int at = 0; fonts && at < fonts->nfont; ++at) {
         std::string file = fileOf(fonts->fonts[at]);
-        if (!wanted.contains(file))
+        if (file.rfind(farm + '/', 0) != 0)
             return false;
         found.insert(std::move(file));
     }
-    return found == wanted;
+    return found.size() == files;
 }
 
 struct FileIdentity {
@@ -396,7 +397,6 @@ std::optional<Recorded> selectionFor(const QWidget& window) {
 
     Recorded recorded;
     std::set<FileIdentity> taken;
-    std::set<std::string> folders;
     for (int at = 0; at < all->nfont; ++at) {
         const std::optional<FileIdentity>& identity = identities[static_cast<std::size_t>(at)];
         if (!identity)
@@ -412,10 +412,30 @@ std::optional<Recorded> selectionFor(const QWidget& window) {
         taken.insert(*identity);
         if (std::find(recorded.files.begin(), recorded.files.end(), file) == recorded.files.end())
             recorded.files.push_back(file);
-        if (folders.insert(parentOf(file)).second)
-            recorded.folders.push_back(parentOf(file));
     }
     return recorded;
+}
+
+// Makes the farm anew: a folder of links to the files, and fontconfig's cache
+// of it, which fontconfig reads at later starts instead of the fonts.
+bool makeFarm(const std::string& farm, const std::vector<std::string>& files) {
+    QDir(QFile::decodeName(farm.c_str())).removeRecursively();
+    if (!QDir().mkpath(QFile::decodeName(farm.c_str())))
+        return false;
+    int number = 0;
+    for (const std::string& file : files) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%05d-", number++);
+        const std::string link = farm + '/' + prefix + file.substr(file.find_last_of('/') + 1);
+        if (symlink(file.c_str(), link.c_str()) != 0)
+            return false;
+    }
+    FcConfig* scanning = loadSystemConfiguration();
+    if (!scanning)
+        return false;
+    const bool made = loadFarm(scanning, farm, files.size());
+    FcConfigDestroy(scanning);
+    return made;
 }
 
 bool writeRecorded(const Recorded& recorded) {
@@ -426,8 +446,7 @@ bool writeRecorded(const Recorded& recorded) {
     std::ostringstream number;
     number << std::hex << recorded.fingerprint;
     text += number.str() + '\n';
-    for (const std::string& folder : recorded.folders)
-        text += "folder " + folder + '\n';
+    text += "farm " + recorded.farm + '\n';
     for (const std::string& file : recorded.files)
         text += "file " + file + '\n';
     for (const std::string& folder : recorded.watched)
@@ -449,7 +468,8 @@ bool useFontSelection() {
     if (!config)
         return false;
     selectionInUse = fingerprintOf(config, *recorded) == recorded->fingerprint &&
-                     loadSelection(config, *recorded) && FcConfigSetCurrent(config);
+                     loadFarm(config, recorded->farm, recorded->files.size()) &&
+                     FcConfigSetCurrent(config);
     FcConfigDestroy(config); // the current configuration keeps a reference of its own
     return selectionInUse;
 }
@@ -466,16 +486,28 @@ bool recordFontSelection(const QWidget& window) {
     std::optional<Recorded> recorded = selectionFor(window);
     if (!recorded)
         return false;
-    for (const std::string& path : recorded->folders) // one path a line, none a pattern
-        if (path.find('\n') != std::string::npos || !xmlText(path))
-            return false;
-    for (const std::string& path : recorded->files)
-        if (path.find('\n') != std::string::npos || !xmlText(path))
+    for (const std::string& path : recorded->files) // one path a line
+        if (path.find('\n') != std::string::npos)
             return false;
     recorded->watched = strings(FcConfigGetFontDirs(FcConfigGetCurrent()));
     for (const std::string& path : recorded->watched)
         if (path.find('\n') != std::string::npos)
             return false;
+    // A farm of its own for each record, so that a program still running with
+    // the last one keeps its fonts; older ones go.
+    const std::optional<Recorded> last = readRecorded();
+    const QString folder = recordFolder();
+    if (folder.isEmpty())
+        return false;
+    recorded->farm = QFile::encodeName(folder).toStdString() + "/fonts-" +
+                     std::to_string(QDateTime::currentMSecsSinceEpoch()) + ".d";
+    for (const QString& farm : QDir(folder).entryList({QStringLiteral("fonts-*.d")}, QDir::Dirs))
+        if (!last ||
+            QFile::encodeName(folder + QLatin1Char('/') + farm).toStdString() != last->farm)
+            QDir(folder + QLatin1Char('/') + farm).removeRecursively();
+    if (recorded->farm.find('\n') != std::string::npos || !xmlText(recorded->farm) ||
+        !makeFarm(recorded->farm, recorded->files))
+        return false;
     FcConfig* parsed = loadSystemConfiguration();
     if (!parsed)
         return false;
