@@ -258,14 +258,13 @@ std::string fileOf(const FcPattern* font) {
 }
 
 // Gives `config` the farm's fonts, and no others; true when it holds a font
-// of each of `files` links, from fontconfig's cache of the farm.
+// of each of `files` links.
 bool loadFarm(FcConfig* config, const std::string& farm, std::size_t files) {
     const std::optional<std::string> xml = selectionXml(farm);
     if (!xml ||
         !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml->c_str()),
                                         FcTrue) ||
-        !FcConfigBuildFonts(config) ||
-        !FcDirCacheValid(reinterpret_cast<const FcChar8*>(farm.c_str())))
+        !FcConfigBuildFonts(config))
         return false;
     std::set<std::string> found;
     const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
@@ -433,7 +432,15 @@ bool makeFarm(const std::string& farm, const std::vector<std::string>& files) {
     FcConfig* scanning = loadSystemConfiguration();
     if (!scanning)
         return false;
-    const bool made = loadFarm(scanning, farm, files.size());
+    bool made = loadFarm(scanning, farm, files.size());
+    // Without a cache of it (where the cache folder cannot be written, say),
+    // fontconfig would read every font of the farm at every start.
+    FcCache* cache =
+        made ? FcDirCacheLoad(reinterpret_cast<const FcChar8*>(farm.c_str()), scanning, nullptr)
+             : nullptr;
+    made = cache != nullptr;
+    if (cache)
+        FcDirCacheUnload(cache);
     FcConfigDestroy(scanning);
     return made;
 }
