@@ -45,6 +45,16 @@ def wait_for(what, probe, timeout=TIMEOUT):
     sys.exit(f"FAIL timed out waiting for {what}")
 
 
+def wait_quietly(probe, seconds):
+    """Whether the probe holds within the time; no failure if it does not."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if probe():
+            return True
+        pump(0.05)
+    return bool(probe())
+
+
 def pump(seconds):
     """Lets AT-SPI events arrive while waiting."""
     context = GLib.MainContext.default()
@@ -87,10 +97,6 @@ def text_of(accessible):
     return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
 
 
-def text_of(accessible):
-    return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
-
-
 def by_role(node, role):
     """The descendants of a role, an Atspi.Role: its display name differs
     between releases of at-spi2-core ("push button", then "button")."""
@@ -124,3 +130,83 @@ def activate(title):
     window_id = xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$").split()[0]
     xdotool("windowactivate", "--sync", window_id)
     return window_id
+
+
+class AtspiDriver:
+    """The walk-through's driver for the Qt window: its eyes are AT-SPI's, its
+    hands xdotool's."""
+
+    lacks = set()
+
+    def __init__(self, window):
+        self.window = window
+        self.entry_box = by_role(window, Atspi.Role.TEXT)[0]
+        self.buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+        # The result line presents itself as a notification, which screen
+        # readers speak when it is shown; built with Qt 6.8 or later it
+        # announces its sentence instead. Either reaches them as the sentence.
+        self.result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
+        self.told = []
+        self.listener = Atspi.EventListener.new(self._on_event)
+        self.listener.register("object:state-changed:showing")
+        self.listener.register("object:announcement")
+
+    def _on_event(self, event):
+        if event.source.get_role() != Atspi.Role.NOTIFICATION:
+            return
+        if event.type.startswith("object:announcement"):
+            self.told.append(event.any_data if isinstance(event.any_data, str)
+                             else event.source.get_name())
+        elif event.detail1 == 1:
+            self.told.append(event.source.get_name())
+
+    # The person's hands.
+    def empty_entry(self):
+        if self.focus() != "Text1":
+            self.key("shift+Tab" if self.focus() == "Check" else "Tab")
+        wait_for("focus in the box", lambda: self.focus() == "Text1")
+        self.key("End", "shift+Home", "Delete")
+        wait_for("an empty box", lambda: self.entry() == "")
+
+    def type(self, text):
+        xdotool("type", "--delay", "30", text)
+
+    def key(self, *names):
+        xdotool("key", "--delay", "30", *names)
+
+    def click(self, name):
+        click(self.buttons[name])
+
+    def clipboard(self, text):
+        # xclip stays behind to serve the clipboard; it ends with the X server.
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    # The person's eyes.
+    def entry(self):
+        return text_of(self.entry_box)
+
+    def result(self):
+        return self.result_line.get_name()
+
+    def focus(self):
+        focused = lambda a: a.get_state_set().contains(Atspi.StateType.FOCUSED)
+        if focused(self.entry_box):
+            return "Text1"
+        return next((name for name, button in self.buttons.items() if focused(button)), None)
+
+    def warning(self):
+        box = next((w for w in children(self.window.get_application())
+                    if w.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)), None)
+        if box is None:
+            return None
+        labels = [c.get_name() for c in descendants(box) if c.get_role() == Atspi.Role.LABEL]
+        return {"title": box.get_name(), "text": next((t for t in labels if t), None),
+                "buttons": [c.get_name() for c in descendants(box)
+                            if c.get_role() == Atspi.Role.PUSH_BUTTON]}
+
+    def announced(self, action):
+        self.told = []
+        action()
+        pump(1.0)
+        return list(self.told)

@@ -1,13 +1,13 @@
-"""Runs the real Tarnwick window as a native Wayland client and uses it as a
-person would: typing with wtype, reading the window over AT-SPI.
+"""Runs the real Tarnwick window as a native Wayland client and takes it
+through the walk-through: typing with wtype, reading the window over AT-SPI.
     wayland-session wayland_smoke.py PROGRAM APP_ID"""
 
 import json
 import subprocess
 import sys
 
-from desktop import (Atspi, by_role, children, descendants, expect, find_window, report,
-                     require_tools, running, text_of, wait_for)
+from desktop import AtspiDriver, expect, find_window, report, require_tools, running, wait_for
+from walkthrough import walk
 
 
 def wtype(*args):
@@ -25,8 +25,29 @@ def sway_windows(node=None):
         yield from sway_windows(child)
 
 
-def focused(accessible):
-    return accessible.get_state_set().contains(Atspi.StateType.FOCUSED)
+class WaylandDriver(AtspiDriver):
+    """Its hands are wtype's. The headless seat has neither a pointer nor a
+    clipboard tool: a button is clicked by the keyboard."""
+
+    lacks = {"clipboard"}
+
+    def type(self, text):
+        wtype(text)
+
+    def key(self, *names):
+        for name in names:
+            *modifiers, key = name.split("+")
+            wtype(*[a for m in modifiers for a in ("-M", m)], "-k", key,
+                  *[a for m in modifiers for a in ("-m", m)])
+
+    def click(self, name):
+        for _ in range(3):
+            if self.focus() == name:
+                break
+            self.key("Tab")
+            wait_for("the focus to move", lambda: self.focus() is not None)
+        wait_for(f"focus on {name}", lambda: self.focus() == name)
+        self.key("space")
 
 
 def main(program, app_id):
@@ -38,41 +59,9 @@ def main(program, app_id):
                                         None))
         expect("a native Wayland client", managed.get("shell"), "xdg_shell")
         expect("its app id names the desktop file", managed.get("app_id"), app_id)
-
-        entry = by_role(window, Atspi.Role.TEXT)[0]
-        buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
-        result_line = by_role(window, Atspi.Role.NOTIFICATION)[0]
-        wait_for("focus in the entry box", lambda: focused(entry))
-
-        wtype("12a3-45 6782")
-        wait_for("the typed digits", lambda: text_of(entry) == "123456782")
-        expect("typed text, letters and signs swallowed", text_of(entry), "123456782")
-
-        wtype("-k", "Tab")
-        wait_for("focus on Check", lambda: focused(buttons["Check"]))
-        wtype("-k", "space")
-        sentence = "The SIN 123456782 is VALID."
-        wait_for("the verdict", lambda: result_line.get_name() == sentence)
-        expect("verdict", result_line.get_name(), sentence)
-
-        wtype("-k", "Tab")
-        wait_for("focus on Clear", lambda: focused(buttons["Clear"]))
-        wtype("-k", "space")
-        wait_for("Clear", lambda: text_of(entry) == "" and result_line.get_name() == "")
-
-        wtype("-M", "shift", "-k", "Tab", "-m", "shift")
-        wait_for("focus on Check", lambda: focused(buttons["Check"]))
-        wtype("-k", "space")
-        box = wait_for("the warning box",
-                       lambda: next((w for w in children(window.get_application())
-                                     if w.get_role() in (Atspi.Role.DIALOG, Atspi.Role.ALERT)), None))
-        expect("warning title", box.get_name(), "Tarnwick")
-        expect("warning text", "Enter 9 digits whole number" in
-               [c.get_name() for c in descendants(box) if c.get_role() == Atspi.Role.LABEL], True)
-        wtype("-k", "Return")
-        wait_for("the verdict after the warning",
-                 lambda: result_line.get_name() == "The SIN  is INVALID!")
-        expect("verdict after the warning", result_line.get_name(), "The SIN  is INVALID!")
+        driver = WaylandDriver(window)
+        wait_for("focus in the entry box", lambda: driver.focus() == "Text1")
+        walk(driver)
     return report()
 
 

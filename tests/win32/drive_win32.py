@@ -10,6 +10,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "real_window"))
 from desktop import expect, report, require_tools, wait_for, xdotool  # noqa: E402
+from walkthrough import walk  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
 
@@ -116,6 +117,55 @@ def empty_entry(window):
     wait_for("an empty box", lambda: window.text(TEXT1) == "")
 
 
+class Win32Driver:
+    """The walk-through's driver for the Windows edition: its hands are
+    xdotool's through Wine's X driver, its eyes the probe's."""
+
+    lacks = set()
+    BUTTONS = {"Check": COMMAND1, "Clear": COMMAND2}
+
+    def __init__(self, window):
+        self.window = window
+
+    def empty_entry(self):
+        empty_entry(self.window)
+
+    def type(self, text):
+        xdotool("type", "--delay", "30", text)
+
+    def key(self, name):
+        xdotool("key", name)
+
+    def click(self, name):
+        self.window.click(self.BUTTONS[name])
+
+    def clipboard(self, text):
+        clipboard(text)
+
+    def entry(self):
+        return self.window.text(TEXT1)
+
+    def result(self):
+        return self.window.text(LABEL1)
+
+    def focus(self):
+        focused = self.window.focus()
+        return next((name for name, row in self.BUTTONS.items() if row == focused), focused)
+
+    def warning(self):
+        box = self.window.probe("warning")
+        if box is None:
+            return None
+        return {"title": box["title"], "text": box["texts"][0] if box["texts"] else None,
+                "buttons": box["buttons"]}
+
+    def announced(self, action):
+        # The live region tells that it changed; a screen reader then reads it.
+        changed = self.window.announcements(action)
+        return [self.result() for name in changed if name == LABEL1] + \
+            [name for name in changed if name != LABEL1]
+
+
 def main(program, probe_exe, dpi):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"),
                   ("xprop", "x11-utils"))
@@ -162,12 +212,13 @@ def main(program, probe_exe, dpi):
         expect("focus in the box at start", window.focus(), TEXT1)
         expect("no Check-button flag yet", window.probe("flag"), 0)
 
-        # Typing: the filter, and the nine-unit limit.
-        xdotool("type", "--delay", "30", "12a -34")
-        xdotool("key", "ctrl+a", "ctrl+z")
-        wait_for("typed digits", lambda: window.text(TEXT1) == "1234", 5)
-        expect("typed text, filtered", window.text(TEXT1), "1234")
-        xdotool("type", "--delay", "30", "5678901")
+        walk(Win32Driver(window))
+        expect("Check-button flag, once a Check has accepted", window.probe("flag"), -1)
+
+        # The box holds no more than nine.
+        empty_entry(window)
+        xdotool("type", "--delay", "30", "12345678901")
+        wait_for("typed digits", lambda: window.text(TEXT1).startswith("123456789"), 5)
         time.sleep(0.3)
         expect("no more than nine", window.text(TEXT1), "123456789")
 
@@ -182,15 +233,11 @@ def main(program, probe_exe, dpi):
         wait_for("the digits after the dead keys", lambda: window.text(TEXT1).endswith("2"), 5)
         expect("dead keys leave only digits", window.text(TEXT1), "12")
 
-        # Ctrl+V does nothing; Shift+Insert pastes, cut to what fits.
+        # Ctrl+X and Ctrl+C do nothing; the box's own menu pastes; no half pair.
         empty_entry(window)
         clipboard("1234567890123")
-        xdotool("key", "ctrl+v")
-        time.sleep(0.3)
-        expect("Ctrl+V inert", window.text(TEXT1), "")
         xdotool("key", "shift+Insert")
         wait_for("the paste", lambda: window.text(TEXT1), 5)
-        expect("Shift+Insert, cut to nine", window.text(TEXT1), "123456789")
         xdotool("key", "shift+Home", "ctrl+x", "ctrl+c")
         time.sleep(0.3)
         expect("Ctrl+X and Ctrl+C inert", (window.text(TEXT1), read_clipboard()),
@@ -223,46 +270,30 @@ def main(program, probe_exe, dpi):
                 reached.append(window.focus())
             expect(f"{key} order", reached, order)
 
-        # Enter and Escape run nothing, in the box or on Check.
-        xdotool("key", "Return", "Escape", "Tab", "Return", "Escape", "shift+Tab")
-        time.sleep(0.5)
-        expect("Enter and Escape run nothing",
-               (window.text(LABEL1), window.probe("warning"), window.text(TEXT1)),
-               ("", None, "12345"))
-
-        # Check, valid and invalid.
+        # Every verdict fits inside the window.
         for entry, sentence in (("123456782", "The SIN 123456782 is VALID."),
                                 ("000000000", "The SIN 000000000 is INVALID!"),
                                 ("123456789", "The SIN 123456789 is INVALID!")):
             empty_entry(window)
             xdotool("type", "--delay", "30", entry)
             wait_for("the entry", lambda: window.text(TEXT1) == entry, 5)
-            heard = window.announcements(lambda: window.click(COMMAND1))
-            expect(f"Check {entry}", window.text(LABEL1), sentence)
-            expect(f"Check {entry}: the result line announces it, once", heard, [LABEL1])
+            window.click(COMMAND1)
+            wait_for(f"Check {entry}", lambda: window.text(LABEL1) == sentence, 5)
             label = window.controls()[LABEL1]["rect"]
             expect(f"{entry}: the sentence inside the window",
                    label[0] + label[2] <= scale(422), True)
-        expect("Check-button flag", window.probe("flag"), -1)
 
-        # Clear empties both, keeps the flag and announces nothing.
-        heard = window.announcements(lambda: window.click(COMMAND2))
-        expect("Clear", (window.text(TEXT1), window.text(LABEL1)), ("", ""))
-        expect("Clear announces nothing", heard, [])
-
-        # The warning, then the emptied entry and its sentence.
+        # The warning box has no icon, and the box and the line stay meanwhile.
         empty_entry(window)
         xdotool("type", "--delay", "30", "1234")
         wait_for("the entry", lambda: window.text(TEXT1) == "1234", 5)
         window.click(COMMAND1)
         box = wait_for("the warning box", lambda: window.probe("warning"))
-        expect("warning", box, {"title": "Tarnwick", "texts": ["Enter 9 digits whole number"],
-                                "buttons": ["OK"], "icon": False})
+        expect("no icon on the warning", box["icon"], False)
         expect("meanwhile, the entry and the line stay",
-               (window.text(TEXT1), window.text(LABEL1)), ("1234", ""))
+               (window.text(TEXT1), window.text(LABEL1)), ("1234", "The SIN 123456789 is INVALID!"))
         xdotool("key", "Return")
         wait_for("the sentence after OK", lambda: window.text(LABEL1) == "The SIN  is INVALID!")
-        expect("after OK", (window.text(TEXT1), window.text(LABEL1)), ("", "The SIN  is INVALID!"))
     finally:
         app.terminate()
         app.wait()
