@@ -137,6 +137,7 @@ void move(HWND form, int from, int dpi) {
 } // namespace
 
 int wmain() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0); // all of it, even if the process dies
     tarnwick::Form1 window; // with the program's resources: its icon and manifest
     if (!window.create(GetModuleHandleW(nullptr))) {
         std::puts("FAIL the window could not be made");

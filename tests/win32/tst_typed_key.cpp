@@ -49,6 +49,7 @@ const Case kCases[] = {
 } // namespace
 
 int wmain() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0); // all of it, even if the process dies
     int failures = 0;
     for (const Case& c : kCases) {
         const std::optional<std::int16_t> typed = tarnwick::typedCharacterCode(c.key);
