@@ -42,10 +42,11 @@ class WaylandDriver(AtspiDriver):
 
     def click(self, name):
         for _ in range(3):
-            if self.focus() == name:
+            was = self.focus()
+            if was == name:
                 break
             self.key("Tab")
-            wait_for("the focus to move", lambda: self.focus() is not None)
+            wait_for("the focus to move on", lambda: self.focus() not in (was, None))
         wait_for(f"focus on {name}", lambda: self.focus() == name)
         self.key("space")
 
