@@ -84,7 +84,8 @@ int runRefusing(int creation) {
 } // namespace
 
 int wmain() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0); // all of it, even if the process dies
+    // All of what it says, even if the process dies.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     // The window and its seven controls.
     constexpr int kWindows = 1 + static_cast<int>(tarnwick::form1::kControlRows.size());
     for (int creation = 0; creation < kWindows; ++creation) {

@@ -137,7 +137,8 @@ void move(HWND form, int from, int dpi) {
 } // namespace
 
 int wmain() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0); // all of it, even if the process dies
+    // All of what it says, even if the process dies.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     tarnwick::Form1 window; // with the program's resources: its icon and manifest
     if (!window.create(GetModuleHandleW(nullptr))) {
         std::puts("FAIL the window could not be made");

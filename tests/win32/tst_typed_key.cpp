@@ -49,7 +49,8 @@ const Case kCases[] = {
 } // namespace
 
 int wmain() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0); // all of it, even if the process dies
+    // All of what it says, even if the process dies.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     int failures = 0;
     for (const Case& c : kCases) {
         const std::optional<std::int16_t> typed = tarnwick::typedCharacterCode(c.key);

@@ -77,7 +77,7 @@ private:
 // A file or folder as it is now: there or not, and which version of it.
 void addEntry(Fingerprint& print, const std::string& path) {
     print.add(path);
-    struct stat status {};
+    struct stat status;
     if (stat(path.c_str(), &status) != 0) {
         print.add("missing");
         return;
@@ -284,7 +284,7 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identityOf(const std::string& path) {
-    struct stat status {};
+    struct stat status;
     if (stat(path.c_str(), &status) != 0)
         return std::nullopt;
     return FileIdentity{status.st_dev, status.st_ino};
