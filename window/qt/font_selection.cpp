@@ -507,7 +507,8 @@ bool recordFontSelection(const QWidget& window) {
     if (folder.isEmpty())
         return false;
     recorded->farm = QFile::encodeName(folder).toStdString() + "/fonts-" +
-                     std::to_string(QDateTime::currentMSecsSinceEpoch()) + ".d";
+                     std::to_string(QDateTime::currentMSecsSinceEpoch()) + "-" +
+                     std::to_string(getpid()) + ".d";
     for (const QString& farm : QDir(folder).entryList({QStringLiteral("fonts-*.d")}, QDir::Dirs))
         if (!last ||
             QFile::encodeName(folder + QLatin1Char('/') + farm).toStdString() != last->farm)
