@@ -211,8 +211,7 @@ std::optional<Recorded> readRecorded() {
     return recorded;
 }
 
-// A path as XML text; none where it cannot be one, or where fontconfig would
-// read it as a pattern of file names.
+// A path as XML text; none where it cannot be one.
 std::optional<std::string> xmlText(const std::string& path) {
     std::string text;
     for (const char c : path) {
@@ -229,9 +228,6 @@ std::optional<std::string> xmlText(const std::string& path) {
         case '"':
             text += "&quot;";
             break;
-        case '*':
-        case '?':
-            return std::nullopt;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
                 return std::nullopt;
