@@ -18,19 +18,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 mkdir -p "$HOME" "$scratch"/{without,with,added,recorded-anew,garbled}
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-if [ "$copies" -gt 0 ]; then
-    fc-list --format '%{file}\n' | sort -u >"$scratch/installed"
-    for copy in $(seq "$copies"); do
-        folder=$XDG_DATA_HOME/fonts/copies/$copy
-        mkdir -p "$folder"
-        n=0
-        while IFS= read -r font; do
-            n=$((n + 1))
-            ln -s "$font" "$folder/$n-${font##*/}"
-        done <"$scratch/installed"
-    done
-    fc-cache "$XDG_DATA_HOME/fonts"
-fi
+[ "$copies" -eq 0 ] || "$(dirname "$0")/../../tools/font-copies" "$XDG_DATA_HOME/fonts" "$copies"
 echo "fonts: $(fc-list | wc -l)"
 
 "$probe" "$scratch/without"

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 from desktop import (Atspi, activate, by_role, click, expect, failures, find_window, report,
-                     require_tools, running, text_of, wait_for, xdotool)
+                     require_tools, running, text_of, wait_for, wait_quietly, xdotool)
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established'")
 SPEECH_WAIT = 10.0
@@ -150,15 +150,6 @@ def retype(orca, entry, text, into_box):
         if wait_quietly(lambda: text_of(entry) == text, 3):
             return
     wait_for(f"the box to hold {text}", lambda: text_of(entry) == text, 1)
-
-
-def wait_quietly(probe, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if probe():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def listen_through(orca, entry, buttons, into_box=lambda: None,

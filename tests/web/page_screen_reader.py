@@ -13,9 +13,10 @@ from pathlib import Path
 from browser import PAGE_URL
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
-from desktop import Atspi, click, descendants, report, require_tools, wait_for, xdotool  # noqa: E402,E501
+from desktop import (Atspi, click, descendants, report, require_tools, wait_for,  # noqa: E402
+                     wait_quietly, xdotool)
 from screen_reader import (Orca, SpeechServer, listen_through,  # noqa: E402
-                           refuse_beside_another_orca, wait_quietly)
+                           refuse_beside_another_orca)
 
 
 def with_role(node, role):

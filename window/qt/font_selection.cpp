@@ -391,6 +391,8 @@ std::optional<Recorded> selectionFor(const QWidget& window) {
                 coverage.insert(*identity);
 
     Recorded recorded;
+    // A file is taken once, by the first path fontconfig lists it by; its
+    // faces after the first come by the same path.
     std::set<FileIdentity> taken;
     for (int at = 0; at < all->nfont; ++at) {
         const std::optional<FileIdentity>& identity = identities[static_cast<std::size_t>(at)];
@@ -400,13 +402,8 @@ std::optional<Recorded> selectionFor(const QWidget& window) {
         if (!drawn &&
             (!coverage.contains(*identity) || drawnFaces.contains(faceOf(all->fonts[at]))))
             continue;
-        const std::string file = fileOf(all->fonts[at]);
-        if (taken.contains(*identity) &&
-            std::find(recorded.files.begin(), recorded.files.end(), file) == recorded.files.end())
-            continue; // another path to a file taken
-        taken.insert(*identity);
-        if (std::find(recorded.files.begin(), recorded.files.end(), file) == recorded.files.end())
-            recorded.files.push_back(file);
+        if (taken.insert(*identity).second)
+            recorded.files.push_back(fileOf(all->fonts[at]));
     }
     return recorded;
 }
