@@ -1,0 +1,19 @@
+// Recording a selection: what this start found, and the record made of it.
+#pragma once
+
+#include "selection.h"
+
+#include <vector>
+
+namespace tarnwick::fontcache {
+
+// Whether this start may record: no selection in use, and what it depends on
+// taken at the start.
+bool canRecord();
+
+// Records the selection for `fonts` as this start found the system: the
+// files, their farm, the record, and the farms no program holds removed.
+// Safe on any thread; true when recorded.
+bool recordSelection(const std::vector<FontRequest>& fonts);
+
+} // namespace tarnwick::fontcache
