@@ -11,7 +11,7 @@ set -euo pipefail
 program=$1
 scratch=$(mktemp -d)
 started_pids=()
-trap 'kill "${started_pids[@]}" 2>/dev/null; wait; rm -rf "$scratch"' EXIT
+trap 'kill "${started_pids[@]}" 2>/dev/null || true; wait || true; rm -rf "$scratch"' EXIT
 export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
 export XDG_DATA_HOME=$scratch/home/.local/share XDG_RUNTIME_DIR=$scratch/runtime
 export QT_QPA_PLATFORM=offscreen
