@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: installs the Debian packages a step needs
 # and configures and builds a CMake preset. Source it; do not run it.
+# The package lists are read by the scripts that source it.
+# shellcheck disable=SC2034
 
 # What building and running the program needs.
 TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ libfast-float-dev qt6-base-dev qt6-wayland fontconfig
@@ -11,7 +14,7 @@ TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ libfast-float-dev qt6-base-dev qt
 TARNWICK_TEST_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils dbus at-spi2-core python3-gi
     gir1.2-atspi-2.0 desktop-file-utils appstream clang-format locales qt6ct
     qt6-gtk-platformtheme x11-xkb-utils x11-xserver-utils sway wtype
-    orca speech-dispatcher)
+    orca speech-dispatcher shellcheck pyflakes3)
 
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {
@@ -70,3 +73,13 @@ TARNWICK_WEB_PACKAGES=(cmake ninja-build libfast-float-dev clang-19 lld-19 wasi-
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run its tests,
 # and wixl for its installer.
 TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 wixl)
+
+# ESLint and its rules for the tests, pinned in tests/lint, from the npm
+# registry; npm itself from Debian where the machine has none.
+ensure_eslint() {
+    command -v npm >/dev/null || ensure_packages npm
+    local lint=tests/lint
+    [ "$lint/node_modules/.package-lock.json" -nt "$lint/package-lock.json" ] && return 0
+    echo "Installing ESLint into $lint/node_modules (npm ci)"
+    (cd "$lint" && npm ci --no-audit --no-fund --loglevel=error)
+}

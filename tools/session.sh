@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the desktop-session scripts (tools/x-session, tests/wayland/
 # wayland-session) share: a scratch folder, XDG dirs of its own, a session bus
 # and the accessibility bus, each waited for until it is ready, and the

@@ -40,6 +40,7 @@ desktop_files)
 runs)
     dpkg-deb -x "$deb" "$scratch"
     # A session of its own, so that nothing of the program's outlives the check.
+    # shellcheck disable=SC2016 # the session's own script
     "$(dirname "$0")/../../tools/x-session" bash -c '
         "$1" & app=$!
         found=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tarnwick$")

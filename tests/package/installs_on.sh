@@ -11,7 +11,9 @@ ensure_packages xvfb xauth openbox xdotool x11-utils dbus at-spi2-core
 echo "installs_on: $(. /etc/os-release && echo "$PRETTY_NAME"), $(basename "$deb")"
 
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >/dev/null
+# shellcheck disable=SC2016 # dpkg-query's own fields
 dpkg-query -W -f='installed: ${Package} ${Version}, depends on ${Depends}\n' tarnwick
+# shellcheck disable=SC2016 # the session's own script
 "$here/../../tools/x-session" bash -c '
     /usr/bin/tarnwick & app=$!
     found=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tarnwick$")
