@@ -4,6 +4,8 @@
 // binding turns these into its own controls.
 #pragma once
 
+#include "build_settings.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,39 +33,104 @@ constexpr bool isBold(Font font) {
 
 enum class Kind { TextBox, Label, Button };
 
+// What a control shows at start, from the window's fixed texts below.
+enum class Caption { None, Prompt, Check, Clear, WebAddress, Version };
+
 // One control's row of the geometry table.
 struct Row {
     std::string_view name;
+    Kind kind{}; // set by ControlRow
     int left;
     int top;
     int width;
     int height;
     Font font;
+    Caption caption = Caption::None;
     // A label that sizes itself to its one-line caption keeps only its corner.
     bool sizesToText = false;
+    bool centred = false;
+    // The control this label names, for screen readers (its buddy).
+    std::string_view names = {};
 };
 
-// The kind is part of the row's type, so a control can only be made from a
-// row of its own kind, and each control takes its row by name, never by
-// looking it up.
-template <Kind kind> struct ControlRow : Row {};
+// The kind is part of the row's type too, so that code made for one kind of
+// control takes only rows of that kind.
+template <Kind kindOfRow> struct ControlRow : Row {
+    explicit constexpr ControlRow(Row row)
+        : Row(row) {
+        kind = kindOfRow;
+    }
+};
 
-inline constexpr ControlRow<Kind::TextBox> Text1{"Text1", 840, 960, 2295, 615, Font::Regular15};
-inline constexpr ControlRow<Kind::Label> Label1{"Label1",        960, 3120, 90, 435,
-                                                Font::Regular18, true};
-inline constexpr ControlRow<Kind::Label> Label2{"Label2",        840, 240, 2250, 375,
-                                                Font::Regular15, true};
-inline constexpr ControlRow<Kind::Button> Command1{"Command1", 3480, 960, 1695, 615, Font::Bold15};
-inline constexpr ControlRow<Kind::Button> Command2{"Command2", 3480, 1800, 1695, 615, Font::Bold15};
-inline constexpr ControlRow<Kind::Label> Label3{
-    "Label3", 2400, 3960, 1095, 195, Font::ToolkitDefault, true};
-inline constexpr ControlRow<Kind::Label> Label4{"Label4", 5760, 4200,
-                                                615,      255,  Font::ToolkitDefault};
+// The controls keep the window's established names: Text1 the entry box,
+// Label1 the result line (the verdict sentence), Label2 the prompt, Command1
+// Check, Command2 Clear, Label3 the maker's web address, Label4 the version.
+inline constexpr ControlRow<Kind::TextBox> Text1{{.name = "Text1",
+                                                  .left = 840,
+                                                  .top = 960,
+                                                  .width = 2295,
+                                                  .height = 615,
+                                                  .font = Font::Regular15}};
+inline constexpr ControlRow<Kind::Label> Label1{{.name = "Label1",
+                                                 .left = 960,
+                                                 .top = 3120,
+                                                 .width = 90,
+                                                 .height = 435,
+                                                 .font = Font::Regular18,
+                                                 .sizesToText = true}};
+inline constexpr ControlRow<Kind::Label> Label2{{.name = "Label2",
+                                                 .left = 840,
+                                                 .top = 240,
+                                                 .width = 2250,
+                                                 .height = 375,
+                                                 .font = Font::Regular15,
+                                                 .caption = Caption::Prompt,
+                                                 .sizesToText = true,
+                                                 .names = "Text1"}};
+inline constexpr ControlRow<Kind::Button> Command1{{.name = "Command1",
+                                                    .left = 3480,
+                                                    .top = 960,
+                                                    .width = 1695,
+                                                    .height = 615,
+                                                    .font = Font::Bold15,
+                                                    .caption = Caption::Check}};
+inline constexpr ControlRow<Kind::Button> Command2{{.name = "Command2",
+                                                    .left = 3480,
+                                                    .top = 1800,
+                                                    .width = 1695,
+                                                    .height = 615,
+                                                    .font = Font::Bold15,
+                                                    .caption = Caption::Clear}};
+inline constexpr ControlRow<Kind::Label> Label3{{.name = "Label3",
+                                                 .left = 2400,
+                                                 .top = 3960,
+                                                 .width = 1095,
+                                                 .height = 195,
+                                                 .font = Font::ToolkitDefault,
+                                                 .caption = Caption::WebAddress,
+                                                 .sizesToText = true,
+                                                 .centred = true}};
+inline constexpr ControlRow<Kind::Label> Label4{{.name = "Label4",
+                                                 .left = 5760,
+                                                 .top = 4200,
+                                                 .width = 615,
+                                                 .height = 255,
+                                                 .font = Font::ToolkitDefault,
+                                                 .caption = Caption::Version}};
 
 // Every control of the window, in the order they are made: the prompt just
 // before the box it names, for screen readers, then the rest in tab order.
+// Each edition makes its controls, and each test finds them, from this list.
 inline constexpr std::array<const Row*, 7> kControlRows{&Label2,   &Text1,  &Label1, &Command1,
                                                         &Command2, &Label3, &Label4};
+
+// A control's place in the list.
+constexpr std::size_t indexOf(const Row& row) {
+    std::size_t at = 0;
+    while (at < kControlRows.size() && kControlRows[at] != &row)
+        ++at;
+    return at;
+}
 
 inline constexpr int kClientWidth = 6330;
 inline constexpr int kClientHeight = 4500;
@@ -92,6 +159,24 @@ inline constexpr std::u16string_view kClearCaption = u"Clear";
 // The window's own version label: it has always read one step ahead of the
 // file and package version, which CMake keeps.
 inline constexpr std::u16string_view kVersionText = u"1.01";
+
+constexpr std::u16string_view captionText(Caption caption) {
+    switch (caption) {
+    case Caption::Prompt:
+        return kPromptText;
+    case Caption::Check:
+        return kCheckCaption;
+    case Caption::Clear:
+        return kClearCaption;
+    case Caption::WebAddress:
+        return kMakerWebAddressText; // a setting of the build
+    case Caption::Version:
+        return kVersionText;
+    case Caption::None:
+        break;
+    }
+    return {};
+}
 
 // The face the layout was drawn for. It is a bitmap face without the table's
 // sizes; its scalable successor, which Windows has, draws them in its widths.

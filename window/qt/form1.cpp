@@ -23,7 +23,6 @@
 namespace tarnwick {
 namespace {
 
-using form1::ControlRow;
 using form1::Kind;
 
 QString fromUnits(std::u16string_view text) {
@@ -72,28 +71,34 @@ void place(QWidget& control, const form1::Row& row, int dpi) {
     }
 }
 
-template <typename Control, Kind kind>
-Control* makeControl(QWidget* form, const ControlRow<kind>& row) {
-    auto* control = new Control(form);
+// A control of its row's kind, named and captioned as its row says. Captions
+// are never markup, whatever an entry may hold.
+QWidget* makeControl(QWidget* form, const form1::Row& row) {
+    QWidget* control = nullptr;
+    const QString caption = fromUnits(form1::captionText(row.caption));
+    switch (row.kind) {
+    case Kind::TextBox:
+        control = new QLineEdit(form);
+        break;
+    case Kind::Label: {
+        auto* label = &row == &form1::Label1 ? new ResultLine(form) : new QLabel(form);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(caption);
+        if (row.centred)
+            label->setAlignment(Qt::AlignCenter);
+        control = label;
+        break;
+    }
+    case Kind::Button: {
+        auto* button = new QPushButton(caption, form);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        control = button;
+        break;
+    }
+    }
     control->setObjectName(nameOf(row.name));
     return control;
-}
-
-// Captions are never markup, whatever an entry may hold.
-QLabel* makeLabel(QWidget* form, const ControlRow<Kind::Label>& row, const QString& caption) {
-    auto* label = makeControl<QLabel>(form, row);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* form, const ControlRow<Kind::Button>& row,
-                        std::u16string_view caption) {
-    auto* button = makeControl<QPushButton>(form, row);
-    button->setText(fromUnits(caption));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
 }
 
 // Qt's own light palette: what the window's fixed light backgrounds were
@@ -161,21 +166,22 @@ Form1::Form1(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnwick.png")));
     setAutoFillBackground(true);
 
-    Text1 = makeControl<QLineEdit>(this, form1::Text1);
+    for (const form1::Row* row : form1::kControlRows)
+        controls_[form1::indexOf(*row)] = makeControl(this, *row);
+    for (const form1::Row* row :
+         form1::kControlRows) // a buddy also names its box for screen readers
+        if (!row->names.empty())
+            static_cast<QLabel*>(control(*row))->setBuddy(findChild<QWidget*>(nameOf(row->names)));
+    Text1 = static_cast<QLineEdit*>(control(form1::Text1));
+    Label1 = static_cast<ResultLine*>(control(form1::Label1));
+    Command1 = static_cast<QPushButton*>(control(form1::Command1));
+    Command2 = static_cast<QPushButton*>(control(form1::Command2));
+
     Text1->setValidator(new WholeCharacterValidator(Text1));
     Text1->installEventFilter(this);
-
-    Label1 = makeControl<ResultLine>(this, form1::Label1);
-    Label2 = makeLabel(this, form1::Label2, fromUnits(form1::kPromptText));
-    Label2->setBuddy(Text1); // also names the entry box for screen readers
-    Command1 = makeButton(this, form1::Command1, form1::kCheckCaption);
     Command1->setProperty("backColor", toQColor(form1::kCheckButtonBackground));
     Command1->setProperty("maskColor", toQColor(form1::kCheckButtonMask));
     Command1->setProperty(form1::kCheckButtonFlagName, 0);
-    Command2 = makeButton(this, form1::Command2, form1::kClearCaption);
-    Label3 = makeLabel(this, form1::Label3, QString::fromUtf8(kMakerWebAddress));
-    Label3->setAlignment(Qt::AlignCenter);
-    Label4 = makeLabel(this, form1::Label4, fromUnits(form1::kVersionText));
 
     layOut();
     applyColours();
@@ -198,7 +204,7 @@ void Form1::layOut() {
     const form1::PixelBounds client = form1::clientBounds(dpi);
     setFixedSize(client.width, client.height);
     for (const form1::Row* row : form1::kControlRows)
-        place(*findChild<QWidget*>(nameOf(row->name), Qt::FindDirectChildrenOnly), *row, dpi);
+        place(*control(*row), *row, dpi);
 }
 
 // The window fixes its own light backgrounds; a dark colour scheme's light

@@ -2,7 +2,11 @@
 // the result line.
 #pragma once
 
+#include "form1_design.h"
+
 #include <QWidget>
+
+#include <array>
 
 class QInputMethodEvent;
 class QKeyEvent;
@@ -37,13 +41,15 @@ private:
     void command1Click();
     void command2Click();
 
+    QWidget* control(const form1::Row& row) const { return controls_[form1::indexOf(row)]; }
+
+    // Every control, made from its row, in the list's order; the ones the
+    // window's handlers use by their names too.
+    std::array<QWidget*, form1::kControlRows.size()> controls_{};
     QLineEdit* Text1;
     ResultLine* Label1;
-    QLabel* Label2;
     QPushButton* Command1;
     QPushButton* Command2;
-    QLabel* Label3;
-    QLabel* Label4;
     bool loaded_ = false;
     int layoutDpi_ = 0;
 };

@@ -67,15 +67,35 @@ void bounds(Json& json, const PixelBounds& pixels) {
     json.raw(",").key("width").number(pixels.width).raw(",").key("height").number(pixels.height);
 }
 
-template <Kind kind> void control(Json& json, const ControlRow<kind>& row, bool last = false) {
-    json.key(row.name).raw("{").key("kind").text(std::string_view(kindName(kind))).raw(",");
+const char* captionName(Caption caption) {
+    switch (caption) {
+    case Caption::Prompt:
+        return "prompt";
+    case Caption::Check:
+        return "check";
+    case Caption::Clear:
+        return "clear";
+    case Caption::WebAddress:
+        return "webAddress";
+    case Caption::Version:
+        return "version";
+    case Caption::None:
+        break;
+    }
+    return "";
+}
+
+// A control's row, its caption named by its key among the texts.
+void control(Json& json, const Row& row) {
+    json.key(row.name).raw("{").key("kind").text(std::string_view(kindName(row.kind))).raw(",");
     bounds(json, pixelBounds(row, kCssDpi));
     json.raw(",").key("toolkitFont").boolean(row.font == Font::ToolkitDefault);
     json.raw(",").key("pointSize").number(pointSize(row.font));
     json.raw(",").key("bold").boolean(isBold(row.font));
+    json.raw(",").key("caption").text(std::string_view(captionName(row.caption)));
+    json.raw(",").key("centred").boolean(row.centred);
+    json.raw(",").key("names").text(row.names);
     json.raw(",").key("sizesToText").boolean(row.sizesToText).raw("}");
-    if (!last)
-        json.raw(",");
 }
 
 void colour(Json& json, std::string_view name, Rgb rgb) {
@@ -91,14 +111,13 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
     static Json json;
     json.raw("{").key("client").raw("{");
     bounds(json, clientBounds(kCssDpi));
+    // In the list's order, which is the page's order too.
     json.raw("},").key("controls").raw("{");
-    control(json, Text1);
-    control(json, Label1);
-    control(json, Label2);
-    control(json, Command1);
-    control(json, Command2);
-    control(json, Label3);
-    control(json, Label4, true);
+    for (const Row* row : kControlRows) {
+        control(json, *row);
+        if (row != kControlRows.back())
+            json.raw(",");
+    }
     json.raw("},").key("entryLength").number(static_cast<int>(tarnwick::kEntryLength));
     json.raw(",").key("texts").raw("{");
     json.key("caption").text(kFormCaption).raw(",");

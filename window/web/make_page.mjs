@@ -29,9 +29,27 @@ function geometryStyle(design) {
   for (const [name, c] of Object.entries(design.controls)) {
     const size = c.sizesToText ? "" : `width:${px(c.width)};height:${px(c.height)};`;
     const font = c.toolkitFont ? "" : `font:${c.bold ? "bold " : ""}${fontSize(c.pointSize)} ${faces};`;
-    rules.push(`#${name}{left:${px(c.left)};top:${px(c.top)};${size}${font}}`);
+    const align = c.centred ? "text-align:center;" : "";
+    rules.push(`#${name}{left:${px(c.left)};top:${px(c.top)};${size}${font}${align}}`);
   }
   return rules.join("\n");
+}
+
+// Each control of the design, in its order, as the element of its kind.
+function controlElements(design) {
+  const elements = [];
+  for (const [name, c] of Object.entries(design.controls)) {
+    const caption = c.caption ? escapeHtml(design.texts[c.caption]) : "";
+    if (c.kind === "TextBox")
+      elements.push(
+        `<input id="${name}" type="text" inputmode="numeric" maxlength="${design.entryLength}" ` +
+          `autocomplete="off" autocapitalize="off" spellcheck="false" autofocus>`,
+      );
+    else if (c.kind === "Button") elements.push(`<button id="${name}" type="button">${caption}</button>`);
+    else if (c.names) elements.push(`<label id="${name}" for="${c.names}">${caption}</label>`);
+    else elements.push(`<div id="${name}">${caption}</div>`);
+  }
+  return elements.join("\n");
 }
 
 const minifyCss = (css) =>
@@ -61,12 +79,7 @@ const fills = {
   CSP: csp,
   CAPTION: escapeHtml(design.texts.caption),
   ICON: "data:image/svg+xml," + encodeURIComponent(icon),
-  PROMPT: escapeHtml(design.texts.prompt),
-  ENTRY_LENGTH: String(design.entryLength),
-  CHECK: escapeHtml(design.texts.check),
-  CLEAR: escapeHtml(design.texts.clear),
-  WEB_ADDRESS: escapeHtml(design.texts.webAddress),
-  VERSION: escapeHtml(design.texts.version),
+  CONTROLS: controlElements(design),
   PRODUCT_NAME: escapeHtml(design.texts.productName),
 };
 let page = readFileSync(join(sourceDir, "page.html"), "utf8");

@@ -55,8 +55,8 @@ void deleteFonts(std::array<HFONT, form1::kFontCount>& fonts) {
     }
 }
 
-HWND makeControl(const Placing& at, const form1::Row& row, const wchar_t* windowClass,
-                 const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
+HWND createControl(const Placing& at, const form1::Row& row, const wchar_t* windowClass,
+                   const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
     const form1::PixelBounds place = bounds(row, at.dpi);
     HWND control =
         CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
@@ -126,24 +126,25 @@ HBRUSH Colours::formBrush() const {
     return highContrast_ ? GetSysColorBrush(COLOR_WINDOW) : formBrush_;
 }
 
-HWND makeEntryBox(const Placing& at, const form1::ControlRow<form1::Kind::TextBox>& row, int id) {
-    return makeControl(at, row, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id, WS_EX_CLIENTEDGE);
-}
-
-HWND makeLabel(const Placing& at, const form1::ControlRow<form1::Kind::Label>& row,
-               std::wstring_view caption, int id, DWORD alignment) {
-    // Captions never take & as a mnemonic, whatever an entry may hold.
-    HWND label =
-        makeControl(at, row, L"STATIC", std::wstring(caption).c_str(), alignment | SS_NOPREFIX, id);
-    if (label)
-        sizeToText(label, row, at.dpi);
-    return label;
-}
-
-HWND makeButton(const Placing& at, const form1::ControlRow<form1::Kind::Button>& row,
-                std::u16string_view caption, int id) {
-    // Never the default button: Enter runs nothing.
-    return makeControl(at, row, L"BUTTON", wide(caption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, id);
+HWND makeControl(const Placing& at, const form1::Row& row, int id) {
+    const std::wstring caption = wide(form1::captionText(row.caption));
+    switch (row.kind) {
+    case form1::Kind::TextBox:
+        return createControl(at, row, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id,
+                             WS_EX_CLIENTEDGE);
+    case form1::Kind::Label: {
+        // Captions never take & as a mnemonic, whatever an entry may hold.
+        HWND label = createControl(at, row, L"STATIC", caption.c_str(),
+                                   (row.centred ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, id);
+        if (label)
+            sizeToText(label, row, at.dpi);
+        return label;
+    }
+    case form1::Kind::Button:
+        // Never the default button: Enter runs nothing.
+        return createControl(at, row, L"BUTTON", caption.c_str(), WS_TABSTOP | BS_PUSHBUTTON, id);
+    }
+    return nullptr;
 }
 
 void placeControl(HWND control, const form1::Row& row, UINT dpi, const Fonts& fonts) {

@@ -59,15 +59,11 @@ struct Placing {
     const Fonts& fonts;
 };
 
-// Each control is made where its row puts it at the window's DPI, in its
-// font, so that nothing is moved or measured twice before the window first
-// shows. A row's kind makes sure each control is made from a row of its own
-// kind. Null when the control cannot be made.
-HWND makeEntryBox(const Placing& at, const form1::ControlRow<form1::Kind::TextBox>& row, int id);
-HWND makeLabel(const Placing& at, const form1::ControlRow<form1::Kind::Label>& row,
-               std::wstring_view caption, int id, DWORD alignment = SS_LEFT);
-HWND makeButton(const Placing& at, const form1::ControlRow<form1::Kind::Button>& row,
-                std::u16string_view caption, int id);
+// Each control is made, of its row's kind and with its row's caption, where
+// its row puts it at the window's DPI, in its font, so that nothing is moved
+// or measured twice before the window first shows. Null when the control
+// cannot be made.
+HWND makeControl(const Placing& at, const form1::Row& row, int id);
 
 // Puts a control where its row says at the DPI, in its font at that DPI.
 void placeControl(HWND control, const form1::Row& row, UINT dpi, const Fonts& fonts);

@@ -67,17 +67,17 @@ public:
         : form_(form) {}
 
     EntryText ReadEntryText() override {
-        const std::wstring text = textOf(form_.Text1);
+        const std::wstring text = textOf(form_.control(form1::Text1));
         return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
     }
     void SetEntryText(std::u16string_view text) override {
-        SetWindowTextW(form_.Text1, wide(text).c_str());
+        SetWindowTextW(form_.control(form1::Text1), wide(text).c_str());
     }
     void ShowWarning(std::u16string_view text) override {
         MessageBoxW(form_.Form1_, wide(text).c_str(), wideFromUtf8(kProductName).c_str(), MB_OK);
     }
     void SetCheckButtonFlag() override {
-        SetPropA(form_.Command1, form1::kCheckButtonFlagName,
+        SetPropA(form_.control(form1::Command1), form1::kCheckButtonFlagName,
                  reinterpret_cast<HANDLE>(static_cast<INT_PTR>(form1::kCheckButtonFlagSet)));
     }
     void SetResultLine(std::u16string_view text) override {
@@ -146,16 +146,13 @@ bool Form1::makeControls(HINSTANCE instance) {
     const Placing at{Form1_, instance, dpi_, fonts_};
     // Made in the order of the list of controls: the prompt just before the
     // box it names, then the rest in tab order.
-    Label2 = makeLabel(at, form1::Label2, wide(form1::kPromptText), controlId(form1::Label2));
-    Text1 = makeEntryBox(at, form1::Text1, controlId(form1::Text1));
-    Label1 = makeLabel(at, form1::Label1, L"", controlId(form1::Label1));
-    Command1 = makeButton(at, form1::Command1, form1::kCheckCaption, controlId(form1::Command1));
-    Command2 = makeButton(at, form1::Command2, form1::kClearCaption, controlId(form1::Command2));
-    Label3 = makeLabel(at, form1::Label3, wideFromUtf8(kMakerWebAddress), controlId(form1::Label3),
-                       SS_CENTER);
-    Label4 = makeLabel(at, form1::Label4, wide(form1::kVersionText), controlId(form1::Label4));
-    return Label2 && Text1 && Label1 && Command1 && Command2 && Label3 && Label4 &&
-           filterEntryBox(Text1);
+    for (const form1::Row* row : form1::kControlRows) {
+        HWND made = makeControl(at, *row, controlId(*row));
+        if (!made)
+            return false;
+        controls_[form1::indexOf(*row)] = made;
+    }
+    return filterEntryBox(control(form1::Text1));
 }
 
 // Centred on the work area of the monitor it opens on.
@@ -176,7 +173,7 @@ void Form1::centre() {
 void Form1::show(int showCommand) {
     ShowWindow(Form1_, showCommand);
     UpdateWindow(Form1_);
-    SetFocus(Text1);
+    SetFocus(control(form1::Text1));
 }
 
 int Form1::run() {
@@ -205,14 +202,14 @@ bool Form1::tabKey(const MSG& message) {
     HWND next = GetNextDlgTabItem(Form1_, GetFocus(), backwards);
     if (next) {
         SetFocus(next);
-        if (next == Text1)
-            SendMessageW(Text1, EM_SETSEL, 0, -1);
+        if (next == control(form1::Text1))
+            SendMessageW(control(form1::Text1), EM_SETSEL, 0, -1);
     }
     return true;
 }
 
 void Form1::formLoad() {
-    SendMessageW(Text1, EM_SETLIMITTEXT, kEntryLength, 0);
+    SendMessageW(control(form1::Text1), EM_SETLIMITTEXT, kEntryLength, 0);
 }
 
 // Moves the window to another DPI: every control where its row says at that
@@ -222,7 +219,7 @@ void Form1::layOut(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     fonts_.make(dpi); // else the old ones, in the new places
     for (const form1::Row* row : form1::kControlRows)
-        placeControl(GetDlgItem(Form1_, controlId(*row)), *row, dpi, fonts_);
+        placeControl(control(*row), *row, dpi, fonts_);
     const SIZE frame = frameSize(dpi);
     SetWindowPos(Form1_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -239,13 +236,13 @@ void Form1::command1Click() {
 }
 
 void Form1::command2Click() {
-    SetWindowTextW(Text1, L"");
+    SetWindowTextW(control(form1::Text1), L"");
     setResultLine(L"");
 }
 
 void Form1::setResultLine(const wchar_t* sentence) {
-    SetWindowTextW(Label1, sentence);
-    sizeToText(Label1, form1::Label1, dpi_);
+    SetWindowTextW(control(form1::Label1), sentence);
+    sizeToText(control(form1::Label1), form1::Label1, dpi_);
     InvalidateRect(Form1_, nullptr, TRUE);
     if (sentence[0] == L'\0')
         return;
@@ -253,16 +250,16 @@ void Form1::setResultLine(const wchar_t* sentence) {
     // brings in COM, which the window does not need until then.
     if (!liveRegionMade_) {
         liveRegionMade_ = true;
-        makeLiveRegion(Label1);
+        makeLiveRegion(control(form1::Label1));
     }
-    announceLiveRegion(Label1);
+    announceLiveRegion(control(form1::Label1));
 }
 
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == controlId(form1::Text1))
-            keepWholeCharacters(Text1);
+            keepWholeCharacters(control(form1::Text1));
         else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == controlId(form1::Command1))
             command1Click();
         else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == controlId(form1::Command2))
@@ -270,8 +267,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0; // IDOK and IDCANCEL among others: nothing
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-        return reinterpret_cast<LRESULT>(colours_.colourControl(
-            reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam) == Text1));
+        return reinterpret_cast<LRESULT>(
+            colours_.colourControl(reinterpret_cast<HDC>(wParam),
+                                   reinterpret_cast<HWND>(lParam) == control(form1::Text1)));
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(Form1_, &client);
@@ -287,7 +285,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HWND focus = GetFocus(); focus && IsChild(Form1_, focus))
                 lastFocus_ = focus;
         } else {
-            SetFocus(lastFocus_ ? lastFocus_ : Text1);
+            SetFocus(lastFocus_ ? lastFocus_ : control(form1::Text1));
         }
         return 0;
     case WM_SYSCOLORCHANGE:
@@ -298,7 +296,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_DESTROY:
         // The controls are still there; the flag goes before its button does.
-        RemovePropA(Command1, form1::kCheckButtonFlagName);
+        RemovePropA(control(form1::Command1), form1::kCheckButtonFlagName);
         PostQuitMessage(0);
         return 0;
     default:

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 
 namespace tarnwick {
@@ -17,10 +18,7 @@ inline constexpr wchar_t kForm1ClassName[] = L"Tarnwick.Form1";
 // Each control's id is its place in the list of the window's controls.
 inline constexpr int kFirstControlId = 101;
 constexpr int controlId(const form1::Row& row) {
-    for (std::size_t at = 0; at < form1::kControlRows.size(); ++at)
-        if (form1::kControlRows[at] == &row)
-            return kFirstControlId + static_cast<int>(at);
-    return 0;
+    return kFirstControlId + static_cast<int>(form1::indexOf(row));
 }
 
 class Form1 {
@@ -53,13 +51,11 @@ private:
 
     HINSTANCE instance_ = nullptr;
     HWND Form1_ = nullptr;
-    HWND Label2 = nullptr;
-    HWND Text1 = nullptr;
-    HWND Label1 = nullptr;
-    HWND Command1 = nullptr;
-    HWND Command2 = nullptr;
-    HWND Label3 = nullptr;
-    HWND Label4 = nullptr;
+    // A control by its row: control(form1::Text1) is Text1.
+    HWND control(const form1::Row& row) const { return controls_[form1::indexOf(row)]; }
+
+    // Every control, made from its row, in the list's order.
+    std::array<HWND, form1::kControlRows.size()> controls_{};
     HWND lastFocus_ = nullptr;
     // Set once the window and all of its controls are made: until then it
     // only takes the system's default handling.
