@@ -2,6 +2,7 @@
 #include "sin_check.h"
 #include "string_luhn.h"
 #include "text_number.h"
+#include "typed_input.h"
 
 #include <QTest>
 
@@ -57,6 +58,10 @@ private Q_SLOTS:
     void agreesWithStringLuhn();
     void filterKey_data();
     void filterKey();
+    void typedText_data();
+    void typedText();
+    void controlLetter_data();
+    void controlLetter();
 };
 
 void TestNumberCheck::callSequence_data() {
@@ -282,6 +287,50 @@ void TestNumberCheck::filterKey() {
     auto keyCode = static_cast<std::int16_t>(code);
     FilterKey(keyCode);
     QCOMPARE(int{keyCode}, passes ? code : 0);
+}
+
+void TestNumberCheck::typedText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("digits") << QStringLiteral("0123456789") << QStringLiteral("0123456789");
+    QTest::newRow("nothing") << QString() << QString();
+    QTest::newRow("letters and signs among digits")
+        << QStringLiteral("1a-2 .3+") << QStringLiteral("123");
+    QTest::newRow("a backspace or carriage return adds nothing")
+        << QStringLiteral("1\b2\r3") << QStringLiteral("123");
+    QTest::newRow("escape and tab") << QStringLiteral("\x1b\t4") << QStringLiteral("4");
+    QTest::newRow("full-width digits")
+        << QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92") << QString();
+    QTest::newRow("a surrogate pair, read as negative units")
+        << QString::fromUtf8("5\xf0\x9f\x98\x80") << QStringLiteral("5");
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\xd9\xa1\xd9\xa2") << QString();
+}
+
+void TestNumberCheck::typedText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    const std::u16string units(reinterpret_cast<const char16_t*>(typed.utf16()),
+                               static_cast<std::size_t>(typed.size()));
+    QCOMPARE(QString::fromStdU16String(filterTypedText(units)), kept);
+}
+
+void TestNumberCheck::controlLetter_data() {
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<int>("code");
+    QTest::newRow("A") << int{'A'} << 1;
+    QTest::newRow("a") << int{'a'} << 1;
+    QTest::newRow("H, which types a backspace") << int{'H'} << int{kBackspaceCode};
+    QTest::newRow("M, which types a carriage return") << int{'m'} << int{kCarriageReturnCode};
+    QTest::newRow("Z") << int{'Z'} << 26;
+    QTest::newRow("before A") << int{'@'} << 0;
+    QTest::newRow("after Z") << int{'['} << 0;
+    QTest::newRow("a digit") << int{'1'} << 0;
+}
+
+void TestNumberCheck::controlLetter() {
+    QFETCH(int, letter);
+    QFETCH(int, code);
+    QCOMPARE(int{controlLetterCode(static_cast<char16_t>(letter))}, code);
 }
 
 QTEST_APPLESS_MAIN(TestNumberCheck)

@@ -6,6 +6,7 @@
 #include "result_line.h"
 #include "sin_check.h"
 #include "typed_character.h"
+#include "typed_input.h"
 #include "whole_character_validator.h"
 
 #include <QApplication>
@@ -290,21 +291,14 @@ bool Form1::text1KeyPress(const QKeyEvent& event) {
 // string rather than a key press. Each character of it goes through the entry
 // filter as if typed one by one.
 bool Form1::text1InputMethod(const QInputMethodEvent& event) {
-    QString kept;
-    bool changed = false;
-    for (const QChar unit : event.commitString()) {
-        std::int16_t keyCode = static_cast<std::int16_t>(unit.unicode());
-        FilterKey(keyCode);
-        // A backspace or carriage return in a commit adds nothing to the box.
-        if (keyCode == 0 || keyCode == kBackspaceCode || keyCode == kCarriageReturnCode)
-            changed = true;
-        else
-            kept.append(unit);
-    }
-    if (!changed)
+    const QString& commit = event.commitString();
+    const EntryText kept =
+        filterTypedText(std::u16string_view(reinterpret_cast<const char16_t*>(commit.utf16()),
+                                            static_cast<std::size_t>(commit.size())));
+    if (kept.size() == static_cast<std::size_t>(commit.size()))
         return false;
     QInputMethodEvent filtered(event.preeditString(), event.attributes());
-    filtered.setCommitString(kept, event.replacementStart(), event.replacementLength());
+    filtered.setCommitString(fromUnits(kept), event.replacementStart(), event.replacementLength());
     QCoreApplication::sendEvent(Text1, &filtered);
     return true;
 }

@@ -1,15 +1,10 @@
 #include "typed_character.h"
 
-#include "sin_check.h"
+#include "typed_input.h"
 
 #include <QKeyEvent>
 
 namespace tarnwick {
-namespace {
-
-constexpr std::int16_t kEscapeCode = 27;
-
-} // namespace
 
 std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     const int key = event.key();
@@ -32,13 +27,12 @@ std::optional<std::int16_t> typedCharacterCode(const QKeyEvent& event) {
     // Ctrl+letter types a control character, 1 to 26. The X server delivers
     // it as that character, synthetic events as the letter: both count.
     if (event.modifiers().testFlag(Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<std::int16_t>(key - Qt::Key_A + 1);
+        return controlLetterCode(static_cast<char16_t>(u'A' + (key - Qt::Key_A)));
 
     const QString text = event.text();
     if (text.isEmpty())
         return std::nullopt;
-    // A unit past 0x7fff (a surrogate, say) reads as negative: the filter's rule.
-    return static_cast<std::int16_t>(text.front().unicode());
+    return keyCodeOf(text.front().unicode());
 }
 
 } // namespace tarnwick

@@ -13,10 +13,6 @@
   const warning = byId("warning");
   const warningText = byId("warning-text");
 
-  const kBackspace = 8;
-  const kCarriageReturn = 13;
-  const kEscape = 27;
-
   let core = null; // the module's exports, once it is ready
   const units = (address, length) => new Uint16Array(core.memory.buffer, address, length);
   const textAt = (address, length) => {
@@ -101,35 +97,31 @@
     showResult("");
   }
 
-  // The code a keystroke types, or null for keys that type nothing and keep
-  // their editing effect (arrows, Home, End, Delete, Insert, Tab, function
-  // keys). Printable characters are seen as input, below.
+  // The code a keystroke types, by the core's rules, or null for keys that
+  // type nothing and keep their editing effect (arrows, Home, End, Delete,
+  // Insert, Tab, function keys). Printable characters are seen as input,
+  // below. Until the core is ready, every such key is taken as one to refuse.
   function controlCode(event) {
     switch (event.key) {
       case "Backspace":
-        return event.ctrlKey || event.altKey ? null : kBackspace;
+        return event.ctrlKey || event.altKey ? null : core ? core.backspaceCode() : 0;
       case "Enter":
-        return kCarriageReturn;
+        return core ? core.carriageReturnCode() : 0;
       case "Escape":
-        return kEscape;
+        return core ? core.escapeCode() : 0;
     }
-    // Ctrl+letter types a control character, 1 to 26.
     if (event.ctrlKey && !event.altKey && !event.metaKey && /^Key[A-Z]$/.test(event.code))
-      return event.code.charCodeAt(3) - 64;
+      return core ? core.controlLetterCode(event.code.charCodeAt(3)) : 0;
     return null;
   }
 
   const passes = (code) => core.text1KeyPress(code) !== 0;
-  // What of a typed or composed text the box takes: each unit as if typed
-  // one by one; a backspace or carriage return among them adds nothing.
+  // What of a typed or composed text the box takes, by the core's rule.
   function filterTyped(text) {
-    let kept = "";
-    for (let i = 0; i < text.length; ++i) {
-      const code = text.charCodeAt(i);
-      const signed = code > 0x7fff ? code - 0x10000 : code;
-      if (passes(signed) && code !== kBackspace && code !== kCarriageReturn) kept += text[i];
-    }
-    return kept;
+    if (text.length > core.textCapacity()) text = text.slice(0, core.textCapacity());
+    const buffer = units(core.textBuffer(), text.length);
+    for (let i = 0; i < text.length; ++i) buffer[i] = text.charCodeAt(i);
+    return textAt(core.textBuffer(), core.filterTypedText(text.length));
   }
 
   Text1.addEventListener("keydown", (event) => {
@@ -141,7 +133,7 @@
       return;
     }
     // Ctrl+H types a backspace too, and deletes like Backspace.
-    if (code === kBackspace && event.key !== "Backspace") {
+    if (code === core.backspaceCode() && event.key !== "Backspace") {
       event.preventDefault();
       document.execCommand("delete");
     }

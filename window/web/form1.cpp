@@ -4,6 +4,7 @@
 // in the module's memory.
 #include "form1_design.h"
 #include "sin_check.h"
+#include "typed_input.h"
 #include "whole_characters.h"
 
 #include <algorithm>
@@ -71,6 +72,30 @@ TARNWICK_EXPORT(text1KeyPress) int text1KeyPress(int keyCode) {
     auto code = static_cast<std::int16_t>(keyCode);
     tarnwick::FilterKey(code);
     return code;
+}
+
+// The codes the page's keys type besides the characters they give as text:
+// Backspace, Enter, Escape, and Ctrl with a letter (0 for any other unit).
+TARNWICK_EXPORT(backspaceCode) int backspaceCode() {
+    return tarnwick::kBackspaceCode;
+}
+TARNWICK_EXPORT(carriageReturnCode) int carriageReturnCode() {
+    return tarnwick::kCarriageReturnCode;
+}
+TARNWICK_EXPORT(escapeCode) int escapeCode() {
+    return tarnwick::kEscapeCode;
+}
+TARNWICK_EXPORT(controlLetterCode) int controlLetterCode(int letter) {
+    return tarnwick::controlLetterCode(static_cast<char16_t>(letter));
+}
+
+// What the box takes of a text typed at once, the first `length` units of the
+// text buffer: filtered in place; returns the length kept.
+TARNWICK_EXPORT(filterTypedText) std::size_t filterTypedText(std::size_t length) {
+    const tarnwick::EntryText kept = tarnwick::filterTypedText(
+        std::u16string_view(tarnwick::textBuffer, std::min(length, tarnwick::kTextCapacity)));
+    kept.copy(tarnwick::textBuffer, kept.size());
+    return kept.size();
 }
 
 TARNWICK_EXPORT(textBuffer) char16_t* textBuffer() {

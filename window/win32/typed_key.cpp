@@ -1,15 +1,17 @@
 #include "typed_key.h"
 
+#include "typed_input.h"
+
 namespace tarnwick {
 
 std::optional<std::int16_t> typedCharacterCode(const KeyMessage& key) {
     switch (key.message) {
     case WM_CHAR:
-        // A unit past 0x7fff (a surrogate, say) reads as negative: the filter's rule.
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(key.wParam));
+        return keyCodeOf(static_cast<char16_t>(key.wParam));
     case WM_KEYDOWN:
+        // Virtual-key codes of the letters are their capitals.
         if (key.controlDown && !key.altDown && key.wParam >= 'A' && key.wParam <= 'Z')
-            return static_cast<std::int16_t>(key.wParam - 'A' + 1);
+            return controlLetterCode(static_cast<char16_t>(key.wParam));
         return std::nullopt;
     default:
         return std::nullopt;
