@@ -182,6 +182,13 @@ constexpr std::u16string_view captionText(Caption caption) {
 // sizes; its scalable successor, which Windows has, draws them in its widths.
 inline constexpr std::u16string_view kFontFace = u"MS Sans Serif";
 inline constexpr std::u16string_view kScalableFontFace = u"Microsoft Sans Serif";
+// Where neither is installed: faces of Arial's widths, which the layout was
+// drawn in, then Arial itself.
+inline constexpr std::array<std::u16string_view, 3> kFallbackFontFaces{u"Liberation Sans", u"Arimo",
+                                                                       u"Arial"};
+// The toolkit's default size where an edition sets one itself (the page):
+// the size of Windows' message font at 96 dots per inch.
+inline constexpr int kToolkitPointSize = 8;
 
 struct Rgb {
     std::uint8_t red;

@@ -311,7 +311,7 @@ class PageTest(unittest.TestCase):
                     self.assertEqual((width, height), (row["width"], row["height"]))
                 else:
                     # One line, inside the form.
-                    size = row["pointSize"] if not row["toolkitFont"] else 8
+                    size = row["pointSize"] if not row["toolkitFont"] else DESIGN["toolkitPointSize"]
                     self.assertLess(height, 2 * size * 96 / 72)
                     self.assertLessEqual(left + width, client["width"])
         # The widest verdict stays on one line within the form.

@@ -48,10 +48,11 @@ QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
     if (kind == form1::Font::ToolkitDefault)
         return toolkitDefault;
     QFont font;
-    // MS Sans Serif is rare off Windows; Liberation Sans and Arimo share
-    // Arial's widths, which the layout was drawn for.
-    font.setFamilies({fromUnits(form1::kFontFace), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    // MS Sans Serif is rare off Windows: the design's fallbacks follow it.
+    QStringList families{fromUnits(form1::kFontFace)};
+    for (const std::u16string_view face : form1::kFallbackFontFaces)
+        families.append(fromUnits(face));
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(form1::pointSize(kind));
     font.setBold(form1::isBold(kind));

@@ -129,7 +129,11 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
     json.key("productName").text(std::string_view(tarnwick::kProductName)).raw(",");
     json.key("productVersion").text(std::string_view(tarnwick::kProductVersion)).raw(",");
     json.key("fontFace").text(kFontFace).raw(",");
-    json.key("scalableFontFace").text(kScalableFontFace).raw("},").key("colours").raw("{");
+    json.key("scalableFontFace").text(kScalableFontFace).raw("},");
+    json.key("fallbackFontFaces").raw("[");
+    for (const std::u16string_view face : kFallbackFontFaces)
+        json.text(face).raw(face == kFallbackFontFaces.back() ? "]," : ",");
+    json.key("toolkitPointSize").number(kToolkitPointSize).raw(",").key("colours").raw("{");
     colour(json, "form", kFormBackground);
     json.raw(",");
     colour(json, "entry", kEntryBackground);

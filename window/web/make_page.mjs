@@ -19,12 +19,15 @@ const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
 
 function geometryStyle(design) {
   const { fontFace, scalableFontFace } = design.texts;
-  // Where the layout's faces are missing, a sans-serif of Arial's widths.
-  const faces = `"${fontFace}", "${scalableFontFace}", "Liberation Sans", Arimo, Arial, sans-serif`;
+  // Where the layout's faces are missing, the design's fallbacks, then any sans-serif.
+  const faces = [fontFace, scalableFontFace, ...design.fallbackFontFaces]
+    .map((face) => `"${face}"`)
+    .concat("sans-serif")
+    .join(", ");
   const rules = [
     `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
       `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
-      `--toolkit-font:${fontSize(8)} system-ui,sans-serif}`,
+      `--toolkit-font:${fontSize(design.toolkitPointSize)} system-ui,sans-serif}`,
   ];
   for (const [name, c] of Object.entries(design.controls)) {
     const size = c.sizesToText ? "" : `width:${px(c.width)};height:${px(c.height)};`;
