@@ -8,7 +8,7 @@ export default [
   {
     // The page's script runs as a classic script, after the core module's
     // base64 text the page maker writes in front of it.
-    files: ["window/web/binding.js"],
+    files: ["window/web/page/binding.js"],
     languageOptions: {
       sourceType: "script",
       globals: { ...globals.browser, coreModule: "readonly" },

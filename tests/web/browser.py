@@ -14,7 +14,7 @@ PAGE_URL = PAGE.as_uri()
 
 def load_design():
     """The shared design, as the build's design module gives it."""
-    reader = HERE.parent.parent / "window" / "web" / "read_design.mjs"
+    reader = HERE.parent.parent / "window" / "web" / "maker" / "read_design.mjs"
     out = subprocess.run(["node", str(reader), os.environ["TARNWICK_DESIGN"]],
                          check=True, capture_output=True, text=True).stdout
     return json.loads(out)

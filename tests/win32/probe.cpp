@@ -12,6 +12,7 @@
 //                    that report a changed live region (as a screen reader
 //                    hears of them) in the next MS milliseconds
 #include "form1.h"
+#include "json_text.h"
 
 #include <tlhelp32.h>
 
@@ -23,30 +24,9 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                          nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), converted.data(),
-                        bytes, nullptr, nullptr);
-    return converted;
-}
-
 std::string json(const std::wstring& text) {
-    std::string quoted = "\"";
-    for (const char c : utf8(text)) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    return tarnwick::jsonString(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 std::string json(const RECT& r) {

@@ -4,6 +4,7 @@
 // module of its own that only the build runs.
 #include "build_settings.h"
 #include "form1_design.h"
+#include "json_text.h"
 #include "sin_check.h"
 
 #include <string>
@@ -23,22 +24,7 @@ public:
     }
     Json& number(int value) { return raw(std::to_string(value)); }
     Json& boolean(bool value) { return raw(value ? "true" : "false"); }
-    // Every unit outside printable ASCII is escaped, so JSON.parse gives the
-    // same UTF-16 text back.
-    Json& text(std::u16string_view units) {
-        raw("\"");
-        for (const char16_t unit : units) {
-            if (unit >= 0x20 && unit < 0x7f && unit != u'"' && unit != u'\\') {
-                out_.push_back(static_cast<char>(unit));
-            } else {
-                constexpr std::string_view kHex = "0123456789abcdef";
-                raw("\\u");
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    out_.push_back(kHex[(unit >> shift) & 0xf]);
-            }
-        }
-        return raw("\"");
-    }
+    Json& text(std::u16string_view units) { return raw(jsonString(units)); }
     Json& text(std::string_view bytes) {
         std::u16string units(bytes.begin(), bytes.end()); // ASCII settings
         return text(units);

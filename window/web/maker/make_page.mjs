@@ -2,13 +2,14 @@
 // (read from the design module), the style, the script with the core module
 // inlined, the icon, and a Content-Security-Policy that admits exactly that
 // style and script and nothing from anywhere.
-//   node make_page.mjs DESIGN.wasm CORE.wasm SOURCE_DIR ICON.svg OUT.html
+//   node make_page.mjs DESIGN.wasm CORE.wasm PAGE_DIR ICON.svg OUT.html
+// PAGE_DIR holds the page's template, style and script.
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { readDesign } from "./read_design.mjs";
 
-const [designFile, coreFile, sourceDir, iconFile, outFile] = process.argv.slice(2);
+const [designFile, coreFile, pageDir, iconFile, outFile] = process.argv.slice(2);
 
 const escapeHtml = (text) =>
   text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
@@ -60,14 +61,14 @@ const minifyCss = (css) =>
 const sha256 = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
 
 const design = await readDesign(designFile);
-const style = minifyCss(readFileSync(join(sourceDir, "page.css"), "utf8")) + "\n" + geometryStyle(design);
+const style = minifyCss(readFileSync(join(pageDir, "page.css"), "utf8")) + "\n" + geometryStyle(design);
 // The script without its whole-line comments and indentation; nothing else
 // of it is touched.
 const compactJs = (js) =>
   js.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("//")).join("\n");
 const core = readFileSync(coreFile).toString("base64");
 const script =
-  `const coreModule="${core}";\n` + compactJs(readFileSync(join(sourceDir, "binding.js"), "utf8"));
+  `const coreModule="${core}";\n` + compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
 const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
 const csp = [
   "default-src 'none'",
@@ -85,7 +86,7 @@ const fills = {
   CONTROLS: controlElements(design),
   PRODUCT_NAME: escapeHtml(design.texts.productName),
 };
-let page = readFileSync(join(sourceDir, "page.html"), "utf8");
+let page = readFileSync(join(pageDir, "page.html"), "utf8");
 page = page.replace(/@([A-Z_]+)@/g, (whole, key) => {
   if (!(key in fills)) throw new Error(`page.html: nothing fills ${whole}`);
   return fills[key];
