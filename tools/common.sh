@@ -8,8 +8,10 @@
 TARNWICK_CMAKE_PACKAGES=(cmake ninja-build libfast-float-dev)
 
 # What building and running the program needs.
+# The toolkit's default face is the distribution's own, DejaVu, besides the
+# Arial-metric face the layout is drawn in.
 TARNWICK_BUILD_PACKAGES=("${TARNWICK_CMAKE_PACKAGES[@]}" g++ qt6-base-dev qt6-wayland fontconfig
-    libfontconfig-dev pkgconf fonts-liberation2)
+    libfontconfig-dev pkgconf fonts-liberation2 fonts-dejavu-core)
 
 # A desktop session of the tests' own (tools/x-session): an X server with a
 # window manager and its tools, the buses, the accessibility bindings, Orca.
@@ -31,20 +33,71 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    # Another installer (unattended upgrades, say) may hold the package lock:
-    # wait for it, ten minutes at the most, instead of failing at once.
-    local wait_for_lock=(-o DPkg::Lock::Timeout=600)
-    "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait_for_lock[@]}" install -y -qq \
-        "${missing[@]}" >/dev/null
+    echo "Installing ${#missing[@]} packages: ${missing[*]}"
+    echo "  reading the package lists"
+    apt_get -qq update >/dev/null
+    apt_get -qq -o APT::Status-Fd=3 install -y "${missing[@]}" | install_progress
+    echo "  installed"
     # Font packages can leave the system's font caches stale, and a program's
     # first window then waits while fontconfig rebuilds them.
     if command -v fc-cache >/dev/null; then
-        "${sudo[@]}" fc-cache --system-only
+        as_root fc-cache --system-only
     fi
+}
+
+# A command as root: through sudo for a user, with the environment apt needs
+# (sudo resets the rest).
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        env DEBIAN_FRONTEND=noninteractive "$@"
+    else
+        sudo env DEBIAN_FRONTEND=noninteractive "$@"
+    fi
+}
+
+# apt-get as root, never asking, with its status lines (APT::Status-Fd=3) on
+# standard output and its own output dropped. Another installer (unattended
+# upgrades, say) may hold one of apt's locks: it waits for that, ten minutes
+# at the most, saying so, instead of failing at once.
+apt_get() { # ARGS...
+    local errors tries status
+    errors=$(mktemp)
+    for ((tries = 0; ; tries++)); do
+        status=0
+        # shellcheck disable=SC2016 # the root shell's own script
+        as_root sh -c 'exec apt-get -o DPkg::Lock::Timeout=600 "$@" 3>&1 >/dev/null' apt-get \
+            "$@" 2>"$errors" || status=$?
+        if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$errors" && [ "$tries" -lt 120 ]; then
+            [ "$tries" -gt 0 ] ||
+                echo "  waiting for another package installer to finish: $(grep -m 1 -o '/var/[^ .]*lock[^ .]*' "$errors" || echo 'it holds apt'"'"'s lock')" >&2
+            sleep 5
+            continue
+        fi
+        break
+    done
+    if [ "$status" -ne 0 ]; then
+        cat "$errors" >&2
+        [ "$tries" -lt 120 ] || echo "another package installer held apt's lock for ten minutes" >&2
+    fi
+    rm -f "$errors"
+    return "$status"
+}
+
+# apt's status lines (dlstatus: and pmstatus:) as a line at every tenth of the
+# downloading and of the installing.
+install_progress() {
+    local kind percent shown=
+    while IFS=: read -r kind _ percent _; do
+        case $kind in
+        dlstatus) kind=downloading ;;
+        pmstatus) kind="unpacking and setting up" ;;
+        *) continue ;;
+        esac
+        percent=${percent%%.*}
+        local step="$kind $((percent / 10 * 10))%"
+        [ "$step" = "$shown" ] || echo "  $step"
+        shown=$step
+    done
 }
 
 # Configures (once) and builds the named preset, with any further arguments
