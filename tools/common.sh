@@ -120,8 +120,12 @@ ensure_sanitizer_runtime() {
     ensure_packages "libclang-rt-$major-dev"
 }
 
-# Building the Debian package and checking it like a distribution would.
-TARNWICK_PACKAGE_PACKAGES=(dpkg-dev file lintian binutils-mingw-w64-x86-64 diffoscope-minimal)
+# Building the Debian package (./package): CPack's dpkg tools.
+TARNWICK_PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+
+# Checking the packages like a distribution would (./test): lintian, the
+# cross objdump for the installer's .exe, and diffoscope for reproducibility.
+TARNWICK_PACKAGE_TEST_PACKAGES=(lintian binutils-mingw-w64-x86-64 diffoscope-minimal)
 
 # Building the browser edition: clang 19 with the C and C++ libraries for
 # wasm32, the WebAssembly optimiser, and node to make the page.
@@ -132,9 +136,12 @@ TARNWICK_WEB_BUILD_PACKAGES=("${TARNWICK_CMAKE_PACKAGES[@]}" clang-19 lld-19 was
 TARNWICK_WEB_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" chromium chromium-driver
     python3-selenium firefox-esr python3-websocket)
 
-# The Windows edition: the MinGW-w64 cross compiler, Wine to run its tests,
-# and wixl for its installer.
-TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 wixl)
+# Building the Windows edition: the MinGW-w64 cross compiler and wixl for
+# its installer. No build step runs Wine.
+TARNWICK_WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wixl)
+
+# Testing it, under Wine.
+TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64)
 
 # ESLint and its rules for the tests, pinned in tests/lint, from the npm
 # registry; npm itself from Debian where the machine has none.
