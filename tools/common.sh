@@ -148,7 +148,8 @@ TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64)
 ensure_eslint() {
     command -v npm >/dev/null || ensure_packages npm
     local lint=tests/lint
-    [ "$lint/node_modules/.package-lock.json" -nt "$lint/package-lock.json" ] && return 0
+    [ -x "$lint/node_modules/.bin/eslint" ] &&
+        [ "$lint/node_modules/.package-lock.json" -nt "$lint/package-lock.json" ] && return 0
     echo "Installing ESLint into $lint/node_modules (npm ci)"
     (cd "$lint" && npm ci --no-audit --no-fund --loglevel=error)
 }
