@@ -70,12 +70,13 @@ bool recordSelection(const std::vector<FontRequest>& fonts) {
     const std::string farm = farmsFolder(*folder) + '/' + record.farm;
     if (!makeFarm(farmsFolder(*folder), record.farm, record.files))
         return false;
-    record.fingerprint = startSnapshot->fingerprint(record.files, linksFolder(farm));
-    const std::optional<std::string> text = formatRecord(record);
-    const bool recorded = text && replaceFile(recordPath(*folder), *text);
+    // The farms no program holds go first, so that once the new record is
+    // there, nothing of the old ones is left.
     removeUnheldFarms(farmsFolder(*folder), record.farm);
     removeEarlierFarms(*folder);
-    return recorded;
+    record.fingerprint = startSnapshot->fingerprint(record.files, linksFolder(farm));
+    const std::optional<std::string> text = formatRecord(record);
+    return text && replaceFile(recordPath(*folder), *text);
 }
 
 } // namespace fontcache

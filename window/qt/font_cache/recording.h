@@ -12,7 +12,7 @@ namespace tarnwick::fontcache {
 bool canRecord();
 
 // Records the selection for `fonts` as this start found the system: the
-// files, their farm, the record, and the farms no program holds removed.
+// files, their farm, the farms no program holds removed, then the record.
 // Safe on any thread; true when recorded.
 bool recordSelection(const std::vector<FontRequest>& fonts);
 
