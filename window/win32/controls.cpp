@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include "contrast.h"
+#include "dpi.h"
 #include "text.h"
 
 namespace tarnwick {
@@ -38,7 +39,7 @@ HFONT makeFont(form1::Font kind, UINT dpi) {
 HFONT makeToolkitDefaultFont(UINT dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, dpi))
+    if (dpi::nonClientMetrics(metrics, dpi))
         return CreateFontIndirectW(&metrics.lfMessageFont);
     // A copy of the stock one, so that every font of the set is the set's own.
     LOGFONTW stock{};

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "build_settings.h"
+#include "dpi.h"
 #include "entry_box.h"
 #include "live_region.h"
 #include "sin_check.h"
@@ -22,7 +23,7 @@ constexpr wchar_t kCannotOpen[] = L"Tarnwick could not open its window.";
 SIZE frameSize(UINT dpi) {
     const form1::PixelBounds client = form1::clientBounds(static_cast<int>(dpi));
     RECT frame{0, 0, client.width, client.height};
-    AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
+    dpi::adjustWindowRect(frame, kFormStyle, kFormExStyle, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -100,7 +101,7 @@ Form1::~Form1() {
 bool Form1::create(HINSTANCE instance) {
     if (!colours_.make())
         return false;
-    const UINT systemDpi = GetDpiForSystem();
+    const UINT systemDpi = dpi::system();
 
     // The class carries the icons, so that the window has them from the start
     // and Wine converts them for X once.
@@ -109,7 +110,7 @@ bool Form1::create(HINSTANCE instance) {
     windowClass.lpfnWndProc = &Form1::windowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = loadIcon(instance, kBigIconSize);
-    windowClass.hIconSm = loadIcon(instance, GetSystemMetricsForDpi(SM_CXSMICON, systemDpi));
+    windowClass.hIconSm = loadIcon(instance, dpi::systemMetric(SM_CXSMICON, systemDpi));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kForm1ClassName;
     if (!RegisterClassExW(&windowClass))
@@ -120,7 +121,7 @@ bool Form1::create(HINSTANCE instance) {
     const std::wstring caption = wide(form1::kFormCaption);
     CreateWindowExW(kFormExStyle, kForm1ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, this);
-    dpi_ = Form1_ ? GetDpiForWindow(Form1_) : systemDpi;
+    dpi_ = Form1_ ? dpi::ofWindow(Form1_) : systemDpi;
     if (!Form1_ || !fonts_.make(dpi_) || !makeControls(instance)) {
         const DWORD error = GetLastError();
         if (Form1_)
@@ -226,7 +227,7 @@ void Form1::layOut(UINT dpi, const RECT& suggested) {
     fitClientArea(Form1_, dpi);
     SendMessageW(
         Form1_, WM_SETICON, ICON_SMALL,
-        reinterpret_cast<LPARAM>(loadIcon(instance_, GetSystemMetricsForDpi(SM_CXSMICON, dpi))));
+        reinterpret_cast<LPARAM>(loadIcon(instance_, dpi::systemMetric(SM_CXSMICON, dpi))));
     InvalidateRect(Form1_, nullptr, TRUE);
 }
 
