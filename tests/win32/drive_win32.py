@@ -281,7 +281,7 @@ def main(program, probe_exe, dpi):
             wait_for(f"Check {entry}", lambda: window.text(LABEL1) == sentence, 5)
             label = window.controls()[LABEL1]["rect"]
             expect(f"{entry}: the sentence inside the window",
-                   label[0] + label[2] <= scale(422), True)
+                   label[0] + label[2] <= shown["client"][2], True)
 
         # The warning box has no icon, and the box and the line stay meanwhile.
         empty_entry(window)
