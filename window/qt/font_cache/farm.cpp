@@ -26,7 +26,7 @@ constexpr std::time_t kAbandonedAfterSeconds = 60;
 
 std::string linkName(std::size_t number, const std::string& file) {
     // Named so that fontconfig lists the links in the order of the files.
-    char prefix[16];
+    char prefix[24]; // room for any number
     std::snprintf(prefix, sizeof prefix, "%05zu-", number);
     return prefix + file.substr(file.find_last_of('/') + 1);
 }
