@@ -21,7 +21,8 @@ record=$XDG_CACHE_HOME/tarnwick/fonts
 farms=$XDG_CACHE_HOME/tarnwick/farms
 user_fonts=$XDG_DATA_HOME/fonts
 # DejaVu is the only face here with Armenian; hidden from the system's fonts,
-# a link to it in the user's folder is a font that comes and goes.
+# a copy of it in the user's folder is a font that comes, and that the
+# selection then holds (a new version of it makes a new farm).
 dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 status=0
 fail() {
@@ -84,7 +85,7 @@ start
 first=$started
 maps "$first" "/liberation" || fail "the first window drew with no Liberation font"
 mkdir -p "$user_fonts"
-ln -s "$dejavu" "$user_fonts/added.ttf"
+cp "$dejavu" "$user_fonts/added.ttf"
 recorded_anew none || fail "the first start recorded nothing"
 stop "$first"
 grep -qx "file $user_fonts/added.ttf" "$record" && fail "the first record holds a font it never loaded"
@@ -94,21 +95,21 @@ start
 with_selection "$started" || fail "the start after that takes no selection"
 stop "$started"
 
-echo "== a running window, and two later records of other fonts"
+echo "== a running window, and two later records of a new version of its font"
 start
 holder=$started
 with_selection "$holder" || fail "the window takes no selection"
 held=$(sed -n 's/^farm //p' "$record")
-hide "$(dirname "$dejavu")/*" "*/liberation*"
+touch -d 2001-01-01 "$user_fonts/added.ttf"
 start_recording
-hide "$(dirname "$dejavu")/*" "*/liberation*" "*/droid/*"
+touch -d 2002-01-01 "$user_fonts/added.ttf"
 start_recording
 [ "$(sed -n 's/^farm //p' "$record")" != "$held" ] || fail "the later records share the farm"
 kill -0 "$holder" || fail "the running window ended"
 links=("$farms/$held/links/"*-added.ttf)
 [ -L "${links[0]}" ] || fail "the running window's farm is gone"
 stop "$holder"
-hide "$(dirname "$dejavu")/*" "*/droid/*"
+touch -d 2003-01-01 "$user_fonts/added.ttf"
 start_recording
 [ -e "$farms/$held" ] && fail "a farm no program holds is kept"
 echo "farms now: $(find "$farms" -mindepth 1 -maxdepth 1 | wc -l)"
