@@ -1,4 +1,5 @@
 #include "build_settings.h"
+#include "desktop_language.h"
 #include "font_selection.h"
 #include "form1.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromUtf8(tarnwick::kApplicationId));
     tarnwick::useFontSelection();
 
-    tarnwick::Form1 form;
+    tarnwick::Form1 form(tarnwick::useDesktopLanguage());
     form.show();
     tarnwick::recordFontSelectionOnceDrawn(form);
     return app.exec();

@@ -51,25 +51,30 @@ Verdict SinVerdict(int sinSum) {
     return sinSum % 10 == 0 ? Verdict::Valid : Verdict::Invalid;
 }
 
-void RunCheck(CheckWindow& window) {
+void RunCheck(CheckWindow& window, const texts::Texts& language) {
     // Two separate reads, and both tests always run.
     const bool hasEntryLength = window.ReadEntryText().size() == kEntryLength;
     const bool readsAsNumber = isNumeric(window.ReadEntryText());
     if (hasEntryLength && readsAsNumber) {
         window.SetCheckButtonFlag();
     } else {
-        window.ShowWarning(kWarningText);
+        window.ShowWarning(language.warning);
         window.SetEntryText(u"");
     }
 
     const Verdict verdict = SinVerdict(SinSum(leadingValue(window.ReadEntryText())));
 
-    const EntryText shownEntry = window.ReadEntryText();
-    const std::u16string_view suffix = verdict == Verdict::Valid ? kValidSuffix : kInvalidSuffix;
+    window.SetResultLine(VerdictSentence(window.ReadEntryText(), verdict, language));
+}
+
+std::u16string VerdictSentence(std::u16string_view entry, Verdict verdict,
+                               const texts::Texts& language) {
+    const std::u16string_view suffix =
+        verdict == Verdict::Valid ? language.validSuffix : language.invalidSuffix;
     std::u16string sentence;
-    sentence.reserve(kResultPrefix.size() + shownEntry.size() + suffix.size());
-    sentence.append(kResultPrefix).append(shownEntry).append(suffix);
-    window.SetResultLine(sentence);
+    sentence.reserve(language.resultPrefix.size() + entry.size() + suffix.size());
+    sentence.append(language.resultPrefix).append(entry).append(suffix);
+    return sentence;
 }
 
 void FilterKey(std::int16_t& keyCode) {

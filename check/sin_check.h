@@ -4,6 +4,8 @@
 // CheckWindow.
 #pragma once
 
+#include "texts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,10 +19,12 @@ using EntryText = std::u16string;
 // A SIN has nine digits; the entry box holds no more than this many code units.
 inline constexpr std::size_t kEntryLength = 9;
 
-inline constexpr std::u16string_view kWarningText = u"Enter 9 digits whole number";
-inline constexpr std::u16string_view kResultPrefix = u"The SIN ";
-inline constexpr std::u16string_view kValidSuffix = u" is VALID.";
-inline constexpr std::u16string_view kInvalidSuffix = u" is INVALID!";
+// The command's texts in English, the program's own language. Every language's
+// are in the table of texts.
+inline constexpr std::u16string_view kWarningText = texts::kEnglish.warning;
+inline constexpr std::u16string_view kResultPrefix = texts::kEnglish.resultPrefix;
+inline constexpr std::u16string_view kValidSuffix = texts::kEnglish.validSuffix;
+inline constexpr std::u16string_view kInvalidSuffix = texts::kEnglish.invalidSuffix;
 
 // What the Check command needs of the window.
 class CheckWindow {
@@ -40,8 +44,14 @@ public:
 enum class Verdict { Valid, Invalid };
 
 // The Check command: warns about and empties an entry that is not nine
-// code units reading as a number, then writes the verdict sentence.
-void RunCheck(CheckWindow& window);
+// code units reading as a number, then writes the verdict sentence, in the
+// window's language.
+void RunCheck(CheckWindow& window, const texts::Texts& language = texts::kEnglish);
+
+// The verdict sentence on an entry: the result prefix, the entry as it is,
+// and the verdict's suffix.
+std::u16string VerdictSentence(std::u16string_view entry, Verdict verdict,
+                               const texts::Texts& language = texts::kEnglish);
 
 // The Luhn sum of a nine-digit number. The digit split is defined for whole
 // numbers from 0 to 2^31 - 1; any other value (negative, fractional, larger,

@@ -7,11 +7,12 @@
 # Configuring with CMake, for every edition.
 TARNWICK_CMAKE_PACKAGES=(cmake ninja-build libfast-float-dev)
 
-# What building and running the program needs.
+# What building and running the program needs: Qt's own texts in French
+# come from its translations.
 # The toolkit's default face is the distribution's own, DejaVu, besides the
 # Arial-metric face the layout is drawn in.
 TARNWICK_BUILD_PACKAGES=("${TARNWICK_CMAKE_PACKAGES[@]}" g++ qt6-base-dev qt6-wayland fontconfig
-    libfontconfig-dev pkgconf fonts-liberation2 fonts-dejavu-core)
+    libfontconfig-dev pkgconf fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
 
 # A desktop session of the tests' own (tools/x-session): an X server with a
 # window manager and its tools, the buses, the accessibility bindings, Orca.
@@ -22,7 +23,7 @@ TARNWICK_SESSION_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-ut
 # validators, the formatter and linters, a locale, the platform themes, the
 # X settings tools, and a Wayland compositor with its keyboard.
 TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils appstream clang-format
-    locales qt6ct qt6-gtk-platformtheme x11-xserver-utils sway wtype shellcheck pyflakes3)
+    locales qt6ct qt6-gtk-platformtheme x11-xserver-utils sway wtype shellcheck pyflakes3 gettext)
 
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "build_settings.h"
+#include "sin_check.h"
+#include "texts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +39,10 @@ enum class Kind { TextBox, Label, Button };
 // What a control shows at start, from the window's fixed texts below.
 enum class Caption { None, Prompt, Check, Clear, WebAddress, Version };
 
+// Where a control keeps to when a language's texts need a wider window than
+// the table's (see extraWidth): the left edge, or the right one, or midway.
+enum class Anchor { Left, Centre, Right };
+
 // One control's row of the geometry table.
 struct Row {
     std::string_view name;
@@ -51,6 +58,7 @@ struct Row {
     bool centred = false;
     // The control this label names, for screen readers (its buddy).
     std::string_view names = {};
+    Anchor anchor = Anchor::Left;
 };
 
 // The kind is part of the row's type too, so that code made for one kind of
@@ -93,14 +101,16 @@ inline constexpr ControlRow<Kind::Button> Command1{{.name = "Command1",
                                                     .width = 1695,
                                                     .height = 615,
                                                     .font = Font::Bold15,
-                                                    .caption = Caption::Check}};
+                                                    .caption = Caption::Check,
+                                                    .anchor = Anchor::Right}};
 inline constexpr ControlRow<Kind::Button> Command2{{.name = "Command2",
                                                     .left = 3480,
                                                     .top = 1800,
                                                     .width = 1695,
                                                     .height = 615,
                                                     .font = Font::Bold15,
-                                                    .caption = Caption::Clear}};
+                                                    .caption = Caption::Clear,
+                                                    .anchor = Anchor::Right}};
 inline constexpr ControlRow<Kind::Label> Label3{{.name = "Label3",
                                                  .left = 2400,
                                                  .top = 3960,
@@ -109,14 +119,16 @@ inline constexpr ControlRow<Kind::Label> Label3{{.name = "Label3",
                                                  .font = Font::ToolkitDefault,
                                                  .caption = Caption::WebAddress,
                                                  .sizesToText = true,
-                                                 .centred = true}};
+                                                 .centred = true,
+                                                 .anchor = Anchor::Centre}};
 inline constexpr ControlRow<Kind::Label> Label4{{.name = "Label4",
                                                  .left = 5760,
                                                  .top = 4200,
                                                  .width = 615,
                                                  .height = 255,
                                                  .font = Font::ToolkitDefault,
-                                                 .caption = Caption::Version}};
+                                                 .caption = Caption::Version,
+                                                 .anchor = Anchor::Right}};
 
 // Every control of the window, in the order they are made: the prompt just
 // before the box it names, for screen readers, then the rest in tab order.
@@ -143,31 +155,39 @@ struct PixelBounds {
     int height;
 };
 
-constexpr PixelBounds pixelBounds(const Row& row, int dpi) {
-    return {twipsToPixels(row.left, dpi), twipsToPixels(row.top, dpi),
+// The table's places at a DPI, in a window wider by extraWidth pixels (see
+// below): each control keeps to its anchor.
+constexpr PixelBounds pixelBounds(const Row& row, int dpi, int extraWidth = 0) {
+    const int shift = row.anchor == Anchor::Right    ? extraWidth
+                      : row.anchor == Anchor::Centre ? extraWidth / 2
+                                                     : 0;
+    return {twipsToPixels(row.left, dpi) + shift, twipsToPixels(row.top, dpi),
             twipsToPixels(row.width, dpi), twipsToPixels(row.height, dpi)};
 }
 
-constexpr PixelBounds clientBounds(int dpi) {
-    return {0, 0, twipsToPixels(kClientWidth, dpi), twipsToPixels(kClientHeight, dpi)};
+constexpr PixelBounds clientBounds(int dpi, int extraWidth = 0) {
+    return {0, 0, twipsToPixels(kClientWidth, dpi) + extraWidth, twipsToPixels(kClientHeight, dpi)};
 }
 
-inline constexpr std::u16string_view kFormCaption = u"Tarnwick";
-inline constexpr std::u16string_view kPromptText = u"Enter 9 digits SIN";
-inline constexpr std::u16string_view kCheckCaption = u"Check";
-inline constexpr std::u16string_view kClearCaption = u"Clear";
+// The window's fixed texts in English, the program's own language. Every
+// language's are in the table of texts.
+inline constexpr std::u16string_view kFormCaption = texts::kEnglish.caption;
+inline constexpr std::u16string_view kPromptText = texts::kEnglish.prompt;
+inline constexpr std::u16string_view kCheckCaption = texts::kEnglish.check;
+inline constexpr std::u16string_view kClearCaption = texts::kEnglish.clear;
 // The window's own version label: it has always read one step ahead of the
 // file and package version, which CMake keeps.
 inline constexpr std::u16string_view kVersionText = u"1.01";
 
-constexpr std::u16string_view captionText(Caption caption) {
+constexpr std::u16string_view captionText(Caption caption,
+                                          const texts::Texts& language = texts::kEnglish) {
     switch (caption) {
     case Caption::Prompt:
-        return kPromptText;
+        return language.prompt;
     case Caption::Check:
-        return kCheckCaption;
+        return language.check;
     case Caption::Clear:
-        return kClearCaption;
+        return language.clear;
     case Caption::WebAddress:
         return kMakerWebAddressText; // a setting of the build
     case Caption::Version:
@@ -176,6 +196,42 @@ constexpr std::u16string_view captionText(Caption caption) {
         break;
     }
     return {};
+}
+
+// The widest entry a verdict is measured with: nine of the widest digit.
+inline constexpr std::u16string_view kFullEntry = u"000000000";
+
+// Every text a label that sizes itself to its text shows in a language: its
+// caption, or for the result line each verdict on a full entry.
+inline std::array<std::u16string, 2> textsToFit(const Row& row, const texts::Texts& language) {
+    if (&row == &Label1)
+        return {VerdictSentence(kFullEntry, Verdict::Valid, language),
+                VerdictSentence(kFullEntry, Verdict::Invalid, language)};
+    return {std::u16string(captionText(row.caption, language)), {}};
+}
+
+// How much wider than the table a language's window is, in pixels at a DPI:
+// as much as its texts reach further right than the English ones do, so that
+// they end at least as far inside the right-hand edge. The English window is
+// the table's. measure(row, text) is the width, in pixels, of a text in the
+// row's font as the edition draws it at that DPI.
+template <typename Measure>
+int extraWidth(const texts::Texts& language, int dpi, const Measure& measure) {
+    const auto reach = [&](const texts::Texts& texts) {
+        int furthest = 0;
+        for (const Row* row : kControlRows)
+            if (row->kind == Kind::Label && row->sizesToText)
+                for (const std::u16string& text : textsToFit(*row, texts))
+                    furthest =
+                        std::max(furthest, pixelBounds(*row, dpi).left + measure(*row, text));
+        return furthest;
+    };
+    if (&language == &texts::kEnglish)
+        return 0;
+    const int further = reach(language) - reach(texts::kEnglish);
+    // A pixel more: smoothing may draw a glyph's edge a pixel past its
+    // measured ink, in one language and not the other.
+    return further > 0 ? further + 1 : 0;
 }
 
 // The face the layout was drawn for. It is a bitmap face without the table's

@@ -59,13 +59,18 @@ QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
     return font;
 }
 
-// Puts a control where its row says, in its font; a label that sizes itself
-// to its one-line caption keeps only its corner.
-void place(QWidget& control, const form1::Row& row, int dpi) {
-    const form1::PixelBounds bounds = form1::pixelBounds(row, dpi);
-    control.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+// Gives a control its row's font.
+void giveRowFont(QWidget& control, const form1::Row& row) {
     if (row.font != form1::Font::ToolkitDefault)
         control.setFont(fontFor(row.font, control.font()));
+}
+
+// Puts a control where its row says, in a window extraWidth pixels wider
+// than the table's; a label that sizes itself to its one-line caption keeps
+// only its corner.
+void place(QWidget& control, const form1::Row& row, int dpi, int extraWidth) {
+    const form1::PixelBounds bounds = form1::pixelBounds(row, dpi, extraWidth);
+    control.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     if (auto* label = qobject_cast<QLabel*>(&control); label && row.sizesToText) {
         label->setWordWrap(false);
         if (!label->text().isEmpty())
@@ -73,11 +78,11 @@ void place(QWidget& control, const form1::Row& row, int dpi) {
     }
 }
 
-// A control of its row's kind, named and captioned as its row says. Captions
-// are never markup, whatever an entry may hold.
-QWidget* makeControl(QWidget* form, const form1::Row& row) {
+// A control of its row's kind, named and captioned as its row says, in the
+// window's language. Captions are never markup, whatever an entry may hold.
+QWidget* makeControl(QWidget* form, const form1::Row& row, const texts::Texts& language) {
     QWidget* control = nullptr;
-    const QString caption = fromUnits(form1::captionText(row.caption));
+    const QString caption = fromUnits(form1::captionText(row.caption, language));
     switch (row.kind) {
     case Kind::TextBox:
         control = new QLineEdit(form);
@@ -159,17 +164,18 @@ private:
     Form1& form_;
 };
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(const texts::Texts& language, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint)
+    , language_(language) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(fromUnits(form1::kFormCaption));
+    setWindowTitle(fromUnits(language_.caption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnwick.png")));
     setAutoFillBackground(true);
 
     for (const form1::Row* row : form1::kControlRows)
-        controls_[form1::indexOf(*row)] = makeControl(this, *row);
+        controls_[form1::indexOf(*row)] = makeControl(this, *row, language_);
     for (const form1::Row* row :
          form1::kControlRows) // a buddy also names its box for screen readers
         if (!row->names.empty())
@@ -197,16 +203,24 @@ Form1::Form1(QWidget* parent)
 }
 
 // Puts every control where its row says, at the window's logical DPI, which
-// is also the DPI its point-sized fonts are drawn at.
+// is also the DPI its point-sized fonts are drawn at; a language whose texts
+// are wider than English's widens the window for them.
 void Form1::layOut() {
     const int dpi = logicalDpiY();
     if (dpi == layoutDpi_)
         return;
     layoutDpi_ = dpi;
-    const form1::PixelBounds client = form1::clientBounds(dpi);
+    for (const form1::Row* row : form1::kControlRows)
+        giveRowFont(*control(*row), *row);
+    const int extraWidth =
+        form1::extraWidth(language_, dpi, [this](const form1::Row& row, std::u16string_view text) {
+            // Where its ink ends, which is what the edge must clear.
+            return control(row)->fontMetrics().boundingRect(fromUnits(text)).right() + 1;
+        });
+    const form1::PixelBounds client = form1::clientBounds(dpi, extraWidth);
     setFixedSize(client.width, client.height);
     for (const form1::Row* row : form1::kControlRows)
-        place(*control(*row), *row, dpi);
+        place(*control(*row), *row, dpi, extraWidth);
 }
 
 // The window fixes its own light backgrounds; a dark colour scheme's light
@@ -306,7 +320,7 @@ bool Form1::text1InputMethod(const QInputMethodEvent& event) {
 
 void Form1::command1Click() {
     BoundCheckWindow window(*this);
-    RunCheck(window);
+    RunCheck(window, language_);
 }
 
 void Form1::command2Click() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "form1_design.h"
+#include "texts.h"
 
 #include <QWidget>
 
@@ -22,7 +23,8 @@ class Form1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // The window in one of the program's languages; English unless told.
+    explicit Form1(const texts::Texts& language = texts::kEnglish, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +52,7 @@ private:
     ResultLine* Label1;
     QPushButton* Command1;
     QPushButton* Command2;
+    const texts::Texts& language_;
     bool loaded_ = false;
     int layoutDpi_ = 0;
 };
