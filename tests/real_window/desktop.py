@@ -2,6 +2,7 @@
 screen reader does, and driving it with xdotool, as a person does."""
 
 import contextlib
+import os
 import shutil
 import subprocess
 import sys
@@ -11,7 +12,7 @@ try:
     import gi
 
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib
+    from gi.repository import Atspi, Gio, GLib
 except (ImportError, ValueError) as missing:
     sys.exit(f"FAIL cannot read the window over AT-SPI ({missing}): install the packages "
              "python3-gi and gir1.2-atspi-2.0 (./test does)")
@@ -103,6 +104,31 @@ def by_role(node, role):
     return [c for c in descendants(node) if c.get_role() == role]
 
 
+def application_locale(pid):
+    """The message locale a process's accessibility layer says its texts are
+    in (the AT-SPI Application's GetLocale, which screen readers read), asked
+    over the accessibility bus."""
+    address = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
+                              "--object-path", "/org/a11y/bus", "--method",
+                              "org.a11y.Bus.GetAddress"], check=True, capture_output=True,
+                             text=True).stdout.strip()[2:-3]  # "('ADDRESS',)"
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    call = lambda name, path, interface, method, args: bus.call_sync(
+        name, path, interface, method, args, None, Gio.DBusCallFlags.NONE, 2000, None).unpack()
+    bus_daemon = ("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus")
+    for name in call(*bus_daemon, "ListNames", None)[0]:
+        try:
+            if name.startswith(":") and call(*bus_daemon, "GetConnectionUnixProcessID",
+                                             GLib.Variant("(s)", (name,)))[0] == pid:
+                return call(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application",
+                            "GetLocale", GLib.Variant("(u)", (Atspi.LocaleType.MESSAGES,)))[0]
+        except GLib.Error:
+            continue
+    return None
+
+
 def click(accessible):
     """A mouse click in the middle of a control, where AT-SPI says it is."""
     box = accessible.get_extents(Atspi.CoordType.SCREEN)
@@ -115,9 +141,15 @@ def report():
 
 
 @contextlib.contextmanager
-def running(program):
-    """The program, running until the block ends."""
-    app = subprocess.Popen([program])
+def running(program, message_locale=None):
+    """The program, running until the block ends; in a message locale (LANG)
+    of its own where one is given, with nothing else asking for a language."""
+    environment = None
+    if message_locale:
+        environment = {name: value for name, value in os.environ.items()
+                       if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+        environment["LANG"] = message_locale
+    app = subprocess.Popen([program], env=environment)
     try:
         yield app
     finally:
@@ -138,10 +170,11 @@ class AtspiDriver:
 
     lacks = set()
 
-    def __init__(self, window):
+    def __init__(self, window, words):
         self.window = window
         self.entry_box = by_role(window, Atspi.Role.TEXT)[0]
-        self.buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+        named = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+        self.buttons = {"Command1": named[words.check], "Command2": named[words.clear]}
         # The result line presents itself as a notification, which screen
         # readers speak when it is shown; built with Qt 6.8 or later it
         # announces its sentence instead. Either reaches them as the sentence.
@@ -163,7 +196,7 @@ class AtspiDriver:
     # The person's hands.
     def empty_entry(self):
         if self.focus() != "Text1":
-            self.key("shift+Tab" if self.focus() == "Check" else "Tab")
+            self.key("shift+Tab" if self.focus() == "Command1" else "Tab")
         wait_for("focus in the box", lambda: self.focus() == "Text1")
         self.key("End", "shift+Home", "Delete")
         wait_for("an empty box", lambda: self.entry() == "")

@@ -1,34 +1,43 @@
 """Drives the real Tarnwick window through the X server, as a person would,
-and reads what it shows through AT-SPI, as a screen reader would.
+and reads what it shows through AT-SPI, as a screen reader would: once in
+each language setting of the walk-through.
     tools/x-session drive_window.py PROGRAM"""
 
 import sys
 
-from desktop import (Atspi, AtspiDriver, activate, by_role, expect, find_window, report,
-                     require_tools, running, wait_for)
-from walkthrough import walk
+from desktop import (Atspi, AtspiDriver, activate, application_locale, by_role, expect,
+                     find_window, report, require_tools, running, wait_for)
+from walkthrough import LANGUAGE_SETTINGS, walk, words_of
 
 
 def main(program):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"))
-    with running(program):
+    for message_locale, language in LANGUAGE_SETTINGS:
+        print(f"==== LANG={message_locale}")
+        walk_window(program, message_locale, words_of(language))
+    return report()
+
+
+def walk_window(program, message_locale, words):
+    with running(program, message_locale) as app:
         window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
         expect("window title", window.get_name(), "Tarnwick")
+        expect("the language screen readers are told the texts are in",
+               (application_locale(app.pid) or "").split("_")[0], words.language)
         entries = by_role(window, Atspi.Role.TEXT)
         expect("one entry box", len(entries), 1)
-        expect("entry box named by its prompt", entries[0].get_name(), "Enter 9 digits SIN")
+        expect("entry box named by its prompt", entries[0].get_name(), words.prompt)
         expect("buttons", sorted(b.get_name() for b in by_role(window, Atspi.Role.PUSH_BUTTON)),
-               ["Check", "Clear"])
+               sorted([words.check, words.clear]))
         expect("labels", [label.get_name() for label in by_role(window, Atspi.Role.LABEL)],
-               ["Enter 9 digits SIN", "https://tarnwick.example/", "1.01"])
+               [words.prompt, "https://tarnwick.example/", "1.01"])
         expect("one result line", len(by_role(window, Atspi.Role.NOTIFICATION)), 1)
-        driver = AtspiDriver(window)
+        driver = AtspiDriver(window, words)
         activate("Tarnwick")
         wait_for("focus in the entry box at start", lambda: driver.focus() == "Text1")
-        walk(driver)
+        walk(driver, words)
         expect("no verdict kept on the Check button",
-               driver.buttons["Check"].get_description(), "")
-    return report()
+               driver.buttons["Command1"].get_description(), "")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """Uses the real Tarnwick window with the real Orca screen reader, as a blind
 person would, and reads what Orca speaks from its debug log. Speech goes to
 speech-dispatcher's dummy module, in a server of the test's own.
+In English, then in French.
     tools/x-session screen_reader.py PROGRAM"""
 
 import os
@@ -13,6 +14,7 @@ import time
 
 from desktop import (Atspi, activate, by_role, click, expect, failures, find_window, report,
                      require_tools, running, text_of, wait_for, wait_quietly, xdotool)
+from walkthrough import words_of
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established'")
 SPEECH_WAIT = 10.0
@@ -152,7 +154,7 @@ def retype(orca, entry, text, into_box):
     wait_for(f"the box to hold {text}", lambda: text_of(entry) == text, 1)
 
 
-def listen_through(orca, entry, buttons, into_box=lambda: None,
+def listen_through(orca, entry, buttons, words, into_box=lambda: None,
                    dismiss=lambda: xdotool("key", "Return")):
     """What a listener hears, the same for every edition's window: each
     verdict once after every Check (by keyboard, by mouse, by the AT-SPI
@@ -160,17 +162,18 @@ def listen_through(orca, entry, buttons, into_box=lambda: None,
     focus, no stale verdict on coming back to Check, the warning's title,
     text and button, and the sentence after OK. into_box puts the keyboard's
     input into the box once it has the focus, where that takes more; dismiss
-    presses the warning's OK."""
+    presses the warning's OK. buttons are by their names; words are the
+    language's (walkthrough.Words)."""
+    check = buttons[words.check]
     retype(orca, entry, "123456782", into_box)
     xdotool("key", "Tab")
-    orca.hear("Check")
+    orca.hear(words.check)
     orca.rest()
-    valid = "The SIN 123456782 is VALID."
+    valid = words.valid
     for how, press in [("Check by keyboard", lambda: xdotool("key", "space")),
                        ("the same Check again", lambda: xdotool("key", "space")),
-                       ("Check with the mouse", lambda: click(buttons["Check"])),
-                       ("Check by the AT-SPI press action",
-                        lambda: buttons["Check"].do_action(0))]:
+                       ("Check with the mouse", lambda: click(check)),
+                       ("Check by the AT-SPI press action", lambda: check.do_action(0))]:
         press()
         spoken_once(how, orca.hear(valid) + orca.rest(), valid)
 
@@ -181,33 +184,34 @@ def listen_through(orca, entry, buttons, into_box=lambda: None,
     # The box is named by its prompt, which is what a screen reader says of
     # it. (Orca 48 in Chromium says nothing here at all: it takes the box for
     # the focus it already had.)
-    expect("the prompt names the entry box", entry.get_name(), "Enter 9 digits SIN")
+    expect("the prompt names the entry box", entry.get_name(), words.prompt)
     orca.rest()
     retype(orca, entry, "123456789", into_box)
     xdotool("key", "Tab")
-    said = orca.hear("Check") + orca.rest()
-    expect("no earlier verdict on coming back to Check", heard(said, "The SIN"), [])
-    invalid = "The SIN 123456789 is INVALID!"
+    said = orca.hear(words.check) + orca.rest()
+    expect("no earlier verdict on coming back to Check", heard(said, words.emptied.split()[0]),
+           [])
+    invalid = words.invalid
     xdotool("key", "space")
     spoken_once("an invalid number", orca.hear(invalid) + orca.rest(), invalid)
 
     # Clear, then Check on the empty entry: the warning, then after OK the
     # sentence on the emptied entry.
-    click(buttons["Clear"])
+    click(buttons[words.clear])
     wait_for("Clear", lambda: text_of(entry) == "")
     orca.rest()
     xdotool("key", "shift+Tab")
-    orca.hear("Check")
+    orca.hear(words.check)
     orca.rest()
     xdotool("key", "space")
-    warning = "Enter 9 digits whole number"
+    warning = words.warning["text"]
     said = orca.hear(warning) + orca.rest()
     print(f"     Orca said: {[p for p in said if 'shift' not in p]}")
     expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
     expect("the warning's text heard", len(heard(said, warning)) >= 1, True)
     expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
     dismiss()
-    emptied = "The SIN  is INVALID!"
+    emptied = words.emptied
     spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)
 
 
@@ -223,12 +227,16 @@ def main(program):
         orca = Orca(os.path.join(scratch, "orca.log"))
         try:
             orca.hear("Screen reader on")
-            with running(program):
-                window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
-                entry = by_role(window, Atspi.Role.TEXT)[0]
-                buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
-                activate("Tarnwick")
-                listen_through(orca, entry, buttons)
+            for message_locale, language in (("en_CA.UTF-8", "en"), ("fr_CA.UTF-8", "fr")):
+                print(f"==== LANG={message_locale}")
+                with running(program, message_locale):
+                    window = wait_for("the window over AT-SPI",
+                                      lambda: find_window("Tarnwick"))
+                    entry = by_role(window, Atspi.Role.TEXT)[0]
+                    buttons = {b.get_name(): b for b in by_role(window, Atspi.Role.PUSH_BUTTON)}
+                    activate("Tarnwick")
+                    listen_through(orca, entry, buttons, words_of(language))
+                wait_for("the window closed", lambda: find_window("Tarnwick") is None)
         finally:
             orca.stop()
             server.stop()

@@ -1,31 +1,60 @@
 """The walk-through every real window is taken through, whichever edition and
-desktop: one table of cases, each what a person does and what they then see.
-A driver lends the person's hands (keys, clicks, the clipboard) and eyes (the
-box's text, the result line, the focus, the warning box, what screen readers
-were told) on its desktop:
+desktop, in each of the program's languages: one table of cases, each what a
+person does and what they then see. A driver lends the person's hands (keys,
+clicks, the clipboard) and eyes (the box's text, the result line, the focus,
+the warning box, what screen readers were told) on its desktop:
 
     empty_entry()          the focus in the box, and the box emptied
     type(text)             types the text, key by key
     key(name)              presses a key, xdotool's names ("shift+Tab")
-    click(name)            clicks "Check" or "Clear"
+    click(name)            clicks "Command1" (Check) or "Command2" (Clear)
     clipboard(text)        puts the text on the clipboard
     entry(), result()      the box's text, the result line's
-    focus()                "Text1", "Check" or "Clear"
+    focus()                "Text1", "Command1" or "Command2"
     warning()              the warning box as {"title", "text", "buttons"}, or None
     announced(action)      the sentences screen readers are told of while
                            action runs
     lacks                  the steps it cannot take ("clipboard"), whose cases
                            it leaves out
+
+The words each case expects are the language's, from the build's table of
+texts (TARNWICK_TEXTS names its JSON file).
 """
 
+import json
+import os
 from dataclasses import dataclass, field
 
 from desktop import expect, wait_for, wait_quietly
 
-VALID = "The SIN 123456782 is VALID."
-INVALID = "The SIN 123456789 is INVALID!"
-EMPTIED = "The SIN  is INVALID!"
-WARNING = {"title": "Tarnwick", "text": "Enter 9 digits whole number", "buttons": ["OK"]}
+# The message locales each desktop edition is started in (LANG; X11, Wayland
+# and Wine read it alike), and the language each must give.
+LANGUAGE_SETTINGS = [("C.UTF-8", "en"), ("en_CA.UTF-8", "en"), ("fr_CA.UTF-8", "fr")]
+
+
+@dataclass
+class Words:
+    """What the window says in one language."""
+
+    language: str
+    prompt: str
+    check: str
+    clear: str
+    valid: str          # the verdicts the cases give
+    invalid: str
+    emptied: str
+    warning: dict
+
+
+def words_of(language):
+    with open(os.environ["TARNWICK_TEXTS"], encoding="utf-8") as table:
+        texts = json.load(table)[language]
+    sentence = lambda entry, suffix: texts["resultPrefix"] + entry + texts[suffix]
+    return Words(language, texts["prompt"], texts["check"], texts["clear"],
+                 valid=sentence("123456782", "validSuffix"),
+                 invalid=sentence("123456789", "invalidSuffix"),
+                 emptied=sentence("", "invalidSuffix"),
+                 warning={"title": "Tarnwick", "text": texts["warning"], "buttons": ["OK"]})
 
 
 @dataclass
@@ -34,10 +63,10 @@ class Case:
     setup: list          # steps, each (what, argument), after the box is emptied
     act: list            # the steps whose effect is checked
     entry: str = None    # what each of these shows afterwards, where given
-    result: str = None
+    result: str = None   # "" or a verdict of Words: "valid", "invalid", "emptied"
     focus: str = None
-    announced: list = None
-    warning: dict = None  # shown by the act; then OK is pressed, and the rest holds
+    announced: list = None  # verdicts of Words
+    warning: bool = False  # shown by the act; then OK is pressed, and the rest holds
     needs: set = field(default_factory=set)
 
 
@@ -51,25 +80,26 @@ CASES = [
     Case("Enter and Escape in the box run nothing", [("type", "12345")],
          [("key", "Return"), ("key", "Escape")], entry="12345", focus="Text1"),
     Case("Check clicked: a valid number", [("type", "123456782")],
-         [("click", "Check")], entry="123456782", result=VALID, announced=[VALID]),
+         [("click", "Command1")], entry="123456782", result="valid", announced=["valid"]),
     Case("Enter on the focused Check button runs nothing", [("type", "123456789"), ("key", "Tab")],
-         [("key", "Return")], result=VALID, focus="Check"),
+         [("key", "Return")], result="valid", focus="Command1"),
     Case("Check by keyboard: an invalid number", [("type", "123456789"), ("key", "Tab")],
-         [("key", "space")], result=INVALID, announced=[INVALID], focus="Check"),
+         [("key", "space")], result="invalid", announced=["invalid"], focus="Command1"),
     Case("Clear empties the box and the line, and announces nothing", [("type", "1")],
-         [("click", "Clear")], entry="", result="", announced=[]),
+         [("click", "Command2")], entry="", result="", announced=[]),
     Case("a short entry: the warning, then the sentence on the emptied box",
-         [("type", "1234")], [("click", "Check")], warning=WARNING, entry="", result=EMPTIED),
+         [("type", "1234")], [("click", "Command1")], warning=True, entry="", result="emptied"),
 ]
 
 
-def walk(driver, cases=CASES):
+def walk(driver, words, cases=CASES):
     lacks = getattr(driver, "lacks", set())
     for case in cases:
+        name = f"{words.language}: {case.name}"
         if case.needs & lacks:
-            print(f"---- {case.name}: left out here, without {', '.join(case.needs & lacks)}")
+            print(f"---- {name}: left out here, without {', '.join(case.needs & lacks)}")
             continue
-        print(f"---- {case.name}")
+        print(f"---- {name}")
         driver.empty_entry()
         for step in case.setup:
             take(driver, step)
@@ -77,15 +107,16 @@ def walk(driver, cases=CASES):
         if case.warning:
             act()
             box = wait_for("the warning box", driver.warning)
-            expect(f"{case.name}: the warning", box, case.warning)
+            expect(f"{name}: the warning", box, words.warning)
             driver.key("Return")
             wait_for("the warning box gone", lambda: driver.warning() is None)
         elif case.announced is not None:
             announced = driver.announced(act)
-            expect(f"{case.name}: what screen readers are told", announced, case.announced)
+            expect(f"{name}: what screen readers are told", announced,
+                   [getattr(words, verdict) for verdict in case.announced])
         else:
             act()
-        check(driver, case)
+        check(driver, case, name, words)
 
 
 def take(driver, step):
@@ -93,11 +124,12 @@ def take(driver, step):
     getattr(driver, what)(argument)
 
 
-def check(driver, case):
-    wanted = {name: value for name, value in (("entry", case.entry), ("result", case.result),
+def check(driver, case, name, words):
+    result = getattr(words, case.result) if case.result else case.result
+    wanted = {what: value for what, value in (("entry", case.entry), ("result", result),
                                                ("focus", case.focus)) if value is not None}
-    seen = lambda: {name: getattr(driver, name)() for name in wanted}
+    seen = lambda: {what: getattr(driver, what)() for what in wanted}
     # What should change gets time to; what should not is looked at after a
     # moment all the same.
     wait_quietly(lambda: seen() == wanted, 5)
-    expect(case.name, seen(), wanted)
+    expect(name, seen(), wanted)

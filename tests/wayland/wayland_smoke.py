@@ -7,7 +7,7 @@ import subprocess
 import sys
 
 from desktop import AtspiDriver, expect, find_window, report, require_tools, running, wait_for
-from walkthrough import walk
+from walkthrough import walk, words_of
 
 
 def wtype(*args):
@@ -53,17 +53,23 @@ class WaylandDriver(AtspiDriver):
 
 def main(program, app_id):
     require_tools(("wtype", "wtype"), ("swaymsg", "sway"))
-    with running(program):
+    for message_locale, language in (("en_CA.UTF-8", "en"), ("fr_CA.UTF-8", "fr")):
+        print(f"==== LANG={message_locale}")
+        walk_window(program, app_id, message_locale, words_of(language))
+    return report()
+
+
+def walk_window(program, app_id, message_locale, words):
+    with running(program, message_locale):
         window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
         managed = wait_for("the window in sway",
                            lambda: next((w for w in sway_windows() if w["name"] == "Tarnwick"),
                                         None))
         expect("a native Wayland client", managed.get("shell"), "xdg_shell")
         expect("its app id names the desktop file", managed.get("app_id"), app_id)
-        driver = WaylandDriver(window)
+        driver = WaylandDriver(window, words)
         wait_for("focus in the entry box", lambda: driver.focus() == "Text1")
-        walk(driver)
-    return report()
+        walk(driver, words)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ from desktop import (Atspi, click, descendants, report, require_tools, wait_for,
                      wait_quietly, xdotool)
 from screen_reader import (Orca, SpeechServer, listen_through,  # noqa: E402
                            refuse_beside_another_orca)
+from walkthrough import words_of  # noqa: E402
 
 
 def with_role(node, role):
@@ -87,8 +88,8 @@ def main():
                 ok = [b for b in with_role(page, Atspi.Role.PUSH_BUTTON) if b.get_name() == "OK"]
                 click(ok[0])
 
-            listen_through(orca, entry, buttons, into_box=lambda: focus_by_mouse(entry),
-                           dismiss=press_ok)
+            listen_through(orca, entry, buttons, words_of("en"),
+                           into_box=lambda: focus_by_mouse(entry), dismiss=press_ok)
         finally:
             orca.stop()
             if browser:
