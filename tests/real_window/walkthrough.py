@@ -40,20 +40,24 @@ class Words:
     prompt: str
     check: str
     clear: str
-    valid: str          # the verdicts the cases give
-    invalid: str
-    emptied: str
+    texts: dict         # the language's row of the table, by name
     warning: dict
+
+    def sentence(self, entry, valid):
+        """The verdict on an entry, as the result line shows it."""
+        return (self.texts["resultPrefix"] + entry
+                + self.texts["validSuffix" if valid else "invalidSuffix"])
+
+    # The verdicts the cases give.
+    valid = property(lambda self: self.sentence("123456782", True))
+    invalid = property(lambda self: self.sentence("123456789", False))
+    emptied = property(lambda self: self.sentence("", False))
 
 
 def words_of(language):
     with open(os.environ["TARNWICK_TEXTS"], encoding="utf-8") as table:
         texts = json.load(table)[language]
-    sentence = lambda entry, suffix: texts["resultPrefix"] + entry + texts[suffix]
-    return Words(language, texts["prompt"], texts["check"], texts["clear"],
-                 valid=sentence("123456782", "validSuffix"),
-                 invalid=sentence("123456789", "invalidSuffix"),
-                 emptied=sentence("", "invalidSuffix"),
+    return Words(language, texts["prompt"], texts["check"], texts["clear"], texts,
                  warning={"title": "Tarnwick", "text": texts["warning"], "buttons": ["OK"]})
 
 

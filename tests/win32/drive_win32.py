@@ -1,6 +1,7 @@
 """Drives the Windows edition under Wine through the X server, as a person
-would, and reads the window with a Windows probe, as another program would.
-    x-session wine-session drive_win32.py TARNWICK.EXE PROBE.EXE [DPI]"""
+would, and reads the window with a Windows probe, as another program would;
+in the language a message locale (LANG, which Wine reads) asks for.
+    x-session wine-session drive_win32.py TARNWICK.EXE PROBE.EXE [DPI [LOCALE]]"""
 
 import json
 import os
@@ -10,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "real_window"))
 from desktop import expect, report, require_tools, wait_for, xdotool  # noqa: E402
-from walkthrough import walk  # noqa: E402
+from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
 
@@ -29,8 +30,13 @@ class Window:
         return self.probe_args(what)
 
     def probe_args(self, *args):
-        result = subprocess.run(["wine", self.probe_exe, *args], capture_output=True, text=True,
-                                errors="surrogateescape")
+        # The probe always prints an answer, "null" for none: no output at
+        # all is Wine failing to start it (see announcements), worth a retry.
+        for _ in range(3):
+            result = subprocess.run(["wine", self.probe_exe, *args], capture_output=True,
+                                    text=True, errors="surrogateescape")
+            if result.stdout.strip():
+                break
         return json.loads(result.stdout.strip() or "null")
 
     def announcements(self, action, milliseconds=1500):
@@ -122,7 +128,6 @@ class Win32Driver:
     xdotool's through Wine's X driver, its eyes the probe's."""
 
     lacks = set()
-    BUTTONS = {"Check": COMMAND1, "Clear": COMMAND2}
 
     def __init__(self, window):
         self.window = window
@@ -137,7 +142,7 @@ class Win32Driver:
         xdotool("key", name)
 
     def click(self, name):
-        self.window.click(self.BUTTONS[name])
+        self.window.click(name)
 
     def clipboard(self, text):
         clipboard(text)
@@ -149,8 +154,7 @@ class Win32Driver:
         return self.window.text(LABEL1)
 
     def focus(self):
-        focused = self.window.focus()
-        return next((name for name, row in self.BUTTONS.items() if row == focused), focused)
+        return self.window.focus()
 
     def warning(self):
         box = self.window.probe("warning")
@@ -166,21 +170,63 @@ class Win32Driver:
             [name for name in changed if name != LABEL1]
 
 
-def main(program, probe_exe, dpi):
+def start(program, message_locale):
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+    return subprocess.Popen(["wine", program], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            env=dict(environment, LANG=message_locale))
+
+
+def widest_verdict_margin(window, words):
+    """How far inside the client area's right-hand edge the widest verdict
+    ends, as the result line sizes itself to it."""
+    empty_entry(window)
+    xdotool("type", "--delay", "30", "000000000")
+    wait_for("the entry", lambda: window.text(TEXT1) == "000000000", 5)
+    window.click(COMMAND1)
+    wait_for("the widest verdict",
+             lambda: window.text(LABEL1) == words.sentence("000000000", False), 5)
+    label = window.controls()[LABEL1]["rect"]
+    return window.probe("window")["client"][2] - (label[0] + label[2])
+
+
+def english_margin(program, probe_exe):
+    """The English window's margin for the widest verdict, at this DPI."""
+    app = start(program, "en_CA.UTF-8")
+    try:
+        window = Window(probe_exe)
+        wait_for("the English window", lambda: window.probe("window"))
+        window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
+        xdotool("windowactivate", "--sync", window_id)
+        return widest_verdict_margin(window, words_of("en"))
+    finally:
+        app.terminate()
+        app.wait()
+        wait_for("the English window closed", lambda: window.probe("window") is None)
+
+
+def main(program, probe_exe, dpi, message_locale):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"),
                   ("xprop", "x11-utils"))
     scale = lambda pixels: round(pixels * dpi / 96)
-    app = subprocess.Popen(["wine", program], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    words = words_of(dict(LANGUAGE_SETTINGS)[message_locale])
+    smallest_margin = english_margin(program, probe_exe) if words.language != "en" else None
+    app = start(program, message_locale)
     try:
         window = Window(probe_exe)
         shown = wait_for("the window", lambda: window.probe("window"))
         window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
         xdotool("windowactivate", "--sync", window_id)
 
-        # Geometry and centring.
+        # Geometry and centring: the table's client area in English; in
+        # another language as high, and wide enough for its texts (below).
         expect("title", shown["title"], "Tarnwick")
-        expect("client area", shown["client"], [0, 0, scale(422), scale(300)])
+        if words.language == "en":
+            expect("client area", shown["client"], [0, 0, scale(422), scale(300)])
+        else:
+            expect("client area", shown["client"][:2] + shown["client"][3:], [0, 0, scale(300)])
+            expect("no narrower than the table's", shown["client"][2] >= scale(422), True)
         fx, fy, fw, fh = shown["frame"]
         wx, wy, ww, wh = shown["work"]
         expect("centred on the work area",
@@ -199,7 +245,7 @@ def main(program, probe_exe, dpi):
                [scale(56), scale(16)])
         expect("texts", [controls[n]["text"] for n in ("Label2", COMMAND1, COMMAND2, "Label3",
                                                        "Label4")],
-               ["Enter 9 digits SIN", "Check", "Clear", "https://tarnwick.example/", "1.01"])
+               [words.prompt, words.check, words.clear, "https://tarnwick.example/", "1.01"])
         comctl32 = window.probe("comctl32").lower()
         print("comctl32:", comctl32)
         expect("comctl32 from the side-by-side assembly of Common Controls 6",
@@ -212,7 +258,7 @@ def main(program, probe_exe, dpi):
         expect("focus in the box at start", window.focus(), TEXT1)
         expect("no Check-button flag yet", window.probe("flag"), 0)
 
-        walk(Win32Driver(window))
+        walk(Win32Driver(window), words)
         expect("Check-button flag, once a Check has accepted", window.probe("flag"), -1)
 
         # The box holds no more than nine.
@@ -245,7 +291,8 @@ def main(program, probe_exe, dpi):
         empty_entry(window)
         xdotool("key", "shift+F10")  # the box's own menu, from the keyboard
         time.sleep(0.5)
-        xdotool("key", "p")  # &Paste
+        # The system's own menu, in the system's words: &Paste, Co&ller.
+        xdotool("key", {"en": "p", "fr": "l"}[words.language])
         wait_for("the paste from the menu", lambda: window.text(TEXT1), 5)
         expect("the menu's Paste, cut to nine", window.text(TEXT1), "123456789")
         for pasted, kept in (("1234567\U0001F600", "1234567\U0001F600"),
@@ -270,10 +317,17 @@ def main(program, probe_exe, dpi):
                 reached.append(window.focus())
             expect(f"{key} order", reached, order)
 
-        # Every verdict fits inside the window.
-        for entry, sentence in (("123456782", "The SIN 123456782 is VALID."),
-                                ("000000000", "The SIN 000000000 is INVALID!"),
-                                ("123456789", "The SIN 123456789 is INVALID!")):
+        # Every verdict fits inside the window; in another language, ending
+        # as far inside its edge as the English one does.
+        if smallest_margin is not None:
+            margin = widest_verdict_margin(window, words)
+            print(f"the widest verdict ends {margin} px inside the edge; in English, "
+                  f"{smallest_margin} px")
+            expect("the widest verdict ends as far inside the edge as in English",
+                   margin >= smallest_margin, True)
+        for entry, sentence in (("123456782", words.valid),
+                                ("000000000", words.sentence("000000000", False)),
+                                ("123456789", words.invalid)):
             empty_entry(window)
             xdotool("type", "--delay", "30", entry)
             wait_for("the entry", lambda: window.text(TEXT1) == entry, 5)
@@ -291,9 +345,9 @@ def main(program, probe_exe, dpi):
         box = wait_for("the warning box", lambda: window.probe("warning"))
         expect("no icon on the warning", box["icon"], False)
         expect("meanwhile, the entry and the line stay",
-               (window.text(TEXT1), window.text(LABEL1)), ("1234", "The SIN 123456789 is INVALID!"))
+               (window.text(TEXT1), window.text(LABEL1)), ("1234", words.invalid))
         xdotool("key", "Return")
-        wait_for("the sentence after OK", lambda: window.text(LABEL1) == "The SIN  is INVALID!")
+        wait_for("the sentence after OK", lambda: window.text(LABEL1) == words.emptied)
     finally:
         app.terminate()
         app.wait()
@@ -301,4 +355,5 @@ def main(program, probe_exe, dpi):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 96))
+    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 96,
+                  sys.argv[4] if len(sys.argv) > 4 else "en_CA.UTF-8"))

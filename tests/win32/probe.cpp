@@ -57,13 +57,14 @@ RECT placeOf(HWND child) {
     return box;
 }
 
-// The row of the geometry table a control was made from, at a DPI.
-std::string rowOf(int id, int dpi) {
+// The row of the geometry table a control was made from, at a DPI, in a
+// window as much wider than the table's as the language made it.
+std::string rowOf(int id, int dpi, int extraWidth) {
     const int at = id - tarnwick::kFirstControlId;
     if (at < 0 || at >= static_cast<int>(tarnwick::form1::kControlRows.size()))
         return "null";
     const tarnwick::form1::Row& row = *tarnwick::form1::kControlRows[static_cast<std::size_t>(at)];
-    const tarnwick::form1::PixelBounds place = tarnwick::form1::pixelBounds(row, dpi);
+    const tarnwick::form1::PixelBounds place = tarnwick::form1::pixelBounds(row, dpi, extraWidth);
     return "{\"name\":\"" + std::string(row.name) + "\",\"rect\":" +
            json(RECT{place.left, place.top, place.left + place.width, place.top + place.height}) +
            ",\"sizesToText\":" + (row.sizesToText ? "true" : "false") + "}";
@@ -182,12 +183,16 @@ int wmain(int argc, wchar_t* argv[]) {
                     json(monitor.rcWork).c_str(), GetDpiForWindow(form),
                     GetWindowLongW(form, GWL_STYLE));
     } else if (what == L"controls") {
+        const int dpi = static_cast<int>(GetDpiForWindow(form));
+        RECT client;
+        GetClientRect(form, &client);
+        const int extraWidth = client.right - tarnwick::form1::clientBounds(dpi).width;
         std::string list = "[";
         for (HWND child : childrenOf(form)) {
             if (list.size() > 1)
                 list += ",";
-            list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) + ",\"row\":" +
-                    rowOf(GetDlgCtrlID(child), static_cast<int>(GetDpiForWindow(form))) +
+            list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
+                    ",\"row\":" + rowOf(GetDlgCtrlID(child), dpi, extraWidth) +
                     ",\"class\":" + json(classOf(child)) + ",\"text\":" + json(textOf(child)) +
                     ",\"rect\":" + json(placeOf(child)) +
                     ",\"style\":" + std::to_string(GetWindowLongW(child, GWL_STYLE)) + "}";

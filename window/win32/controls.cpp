@@ -22,8 +22,8 @@ COLORREF readableText(form1::Rgb background) {
     return form1::readsOn(toRgb(system), background) ? system : RGB(0, 0, 0);
 }
 
-form1::PixelBounds bounds(const form1::Row& row, UINT dpi) {
-    return form1::pixelBounds(row, static_cast<int>(dpi));
+form1::PixelBounds bounds(const form1::Row& row, UINT dpi, int extraWidth) {
+    return form1::pixelBounds(row, static_cast<int>(dpi), extraWidth);
 }
 
 HFONT makeFont(form1::Font kind, UINT dpi) {
@@ -58,7 +58,7 @@ void deleteFonts(std::array<HFONT, form1::kFontCount>& fonts) {
 
 HWND createControl(const Placing& at, const form1::Row& row, const wchar_t* windowClass,
                    const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-    const form1::PixelBounds place = bounds(row, at.dpi);
+    const form1::PixelBounds place = bounds(row, at.dpi, at.extraWidth);
     HWND control =
         CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, place.left,
                         place.top, place.width, place.height, at.form,
@@ -128,7 +128,7 @@ HBRUSH Colours::formBrush() const {
 }
 
 HWND makeControl(const Placing& at, const form1::Row& row, int id) {
-    const std::wstring caption = wide(form1::captionText(row.caption));
+    const std::wstring caption = wide(form1::captionText(row.caption, at.language));
     switch (row.kind) {
     case form1::Kind::TextBox:
         return createControl(at, row, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, id,
@@ -138,7 +138,7 @@ HWND makeControl(const Placing& at, const form1::Row& row, int id) {
         HWND label = createControl(at, row, L"STATIC", caption.c_str(),
                                    (row.centred ? SS_CENTER : SS_LEFT) | SS_NOPREFIX, id);
         if (label)
-            sizeToText(label, row, at.dpi);
+            sizeToText(label, row, at.dpi, at.extraWidth);
         return label;
     }
     case form1::Kind::Button:
@@ -148,15 +148,28 @@ HWND makeControl(const Placing& at, const form1::Row& row, int id) {
     return nullptr;
 }
 
-void placeControl(HWND control, const form1::Row& row, UINT dpi, const Fonts& fonts) {
+void placeControl(HWND control, const form1::Row& row, UINT dpi, int extraWidth,
+                  const Fonts& fonts) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts[row.font]), FALSE);
-    const form1::PixelBounds place = bounds(row, dpi);
+    const form1::PixelBounds place = bounds(row, dpi, extraWidth);
     SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    sizeToText(control, row, dpi);
+    sizeToText(control, row, dpi, extraWidth);
 }
 
-void sizeToText(HWND label, const form1::Row& row, UINT dpi) {
+int textWidth(HFONT font, std::u16string_view text) {
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    const std::wstring units = wide(text);
+    RECT extent{0, 0, 0, 0};
+    DrawTextW(dc, units.c_str(), static_cast<int>(units.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return extent.right;
+}
+
+void sizeToText(HWND label, const form1::Row& row, UINT dpi, int extraWidth) {
     if (!row.sizesToText)
         return;
     const std::wstring text = textOf(label);
@@ -170,7 +183,7 @@ void sizeToText(HWND label, const form1::Row& row, UINT dpi) {
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, previous);
     ReleaseDC(label, dc);
-    const form1::PixelBounds corner = bounds(row, dpi);
+    const form1::PixelBounds corner = bounds(row, dpi, extraWidth);
     SetWindowPos(label, nullptr, corner.left, corner.top, extent.right, extent.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "form1_design.h"
+#include "texts.h"
 
 #include <windows.h>
 
@@ -51,12 +52,16 @@ private:
     bool highContrast_ = false;
 };
 
-// The window the controls go into, its DPI and the table's fonts at that DPI.
+// The window the controls go into, its DPI, how much wider than the table
+// its language makes it (form1::extraWidth), the table's fonts at that DPI,
+// and the language of the captions.
 struct Placing {
     HWND form;
     HINSTANCE instance;
     UINT dpi;
+    int extraWidth;
     const Fonts& fonts;
+    const texts::Texts& language;
 };
 
 // Each control is made, of its row's kind and with its row's caption, where
@@ -66,10 +71,14 @@ struct Placing {
 HWND makeControl(const Placing& at, const form1::Row& row, int id);
 
 // Puts a control where its row says at the DPI, in its font at that DPI.
-void placeControl(HWND control, const form1::Row& row, UINT dpi, const Fonts& fonts);
+void placeControl(HWND control, const form1::Row& row, UINT dpi, int extraWidth,
+                  const Fonts& fonts);
+
+// The width a one-line text takes in a font, in pixels.
+int textWidth(HFONT font, std::u16string_view text);
 
 // A label whose row says so sizes itself to its one-line caption, left and top
 // fixed; an empty one keeps its row's size.
-void sizeToText(HWND label, const form1::Row& row, UINT dpi);
+void sizeToText(HWND label, const form1::Row& row, UINT dpi, int extraWidth);
 
 } // namespace tarnwick

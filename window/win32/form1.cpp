@@ -6,6 +6,7 @@
 #include "live_region.h"
 #include "sin_check.h"
 #include "text.h"
+#include "windows_language.h"
 
 #include <string>
 
@@ -19,9 +20,10 @@ constexpr int kBigIconSize = 128;
 
 constexpr wchar_t kCannotOpen[] = L"Tarnwick could not open its window.";
 
-// The window's frame for a client area of the table's size at that DPI.
-SIZE frameSize(UINT dpi) {
-    const form1::PixelBounds client = form1::clientBounds(static_cast<int>(dpi));
+// The window's frame for a client area of the table's size at that DPI,
+// widened for the language.
+SIZE frameSize(UINT dpi, int extraWidth) {
+    const form1::PixelBounds client = form1::clientBounds(static_cast<int>(dpi), extraWidth);
     RECT frame{0, 0, client.width, client.height};
     dpi::adjustWindowRect(frame, kFormStyle, kFormExStyle, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
@@ -30,8 +32,8 @@ SIZE frameSize(UINT dpi) {
 // Sizes the window until its client area is the table's at that DPI. The
 // frame Windows draws may not be the one computed for the DPI: Wine 10 draws
 // it at a system DPI that it reads anew only when it restarts.
-void fitClientArea(HWND window, UINT dpi) {
-    const form1::PixelBounds wanted = form1::clientBounds(static_cast<int>(dpi));
+void fitClientArea(HWND window, UINT dpi, int extraWidth) {
+    const form1::PixelBounds wanted = form1::clientBounds(static_cast<int>(dpi), extraWidth);
     RECT client;
     RECT frame;
     if (!GetClientRect(window, &client) || !GetWindowRect(window, &frame))
@@ -43,10 +45,10 @@ void fitClientArea(HWND window, UINT dpi) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HICON loadIcon(HINSTANCE instance, int size) {
+HICON loadIcon(HINSTANCE instance, int size, UINT shared = LR_SHARED) {
     // LoadIcon would give the 32 x 32 image only.
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size,
-                                         LR_DEFAULTCOLOR | LR_SHARED));
+                                         LR_DEFAULTCOLOR | shared));
 }
 
 // The system's words for an error, if it has any.
@@ -89,11 +91,14 @@ private:
     Form1& form_;
 };
 
-Form1::Form1() = default;
+Form1::Form1(const texts::Texts& language)
+    : language_(language) {}
 
 Form1::~Form1() {
     if (Form1_)
         DestroyWindow(Form1_);
+    if (smallIcon_)
+        DestroyIcon(smallIcon_);
     if (instance_)
         UnregisterClassW(kForm1ClassName, instance_);
 }
@@ -117,12 +122,15 @@ bool Form1::create(HINSTANCE instance) {
         return false;
     instance_ = instance;
 
-    const SIZE frame = frameSize(systemDpi);
-    const std::wstring caption = wide(form1::kFormCaption);
+    const bool fontsMade = fonts_.make(systemDpi);
+    extraWidth_ = fontsMade ? extraWidth(systemDpi) : 0;
+    const SIZE frame = frameSize(systemDpi, extraWidth_);
+    const std::wstring caption = wide(language_.caption);
     CreateWindowExW(kFormExStyle, kForm1ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT,
                     CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, instance, this);
     dpi_ = Form1_ ? dpi::ofWindow(Form1_) : systemDpi;
-    if (!Form1_ || !fonts_.make(dpi_) || !makeControls(instance)) {
+    if (!Form1_ || !fontsMade || (dpi_ != systemDpi && !fonts_.make(dpi_)) ||
+        !makeControls(instance)) {
         const DWORD error = GetLastError();
         if (Form1_)
             DestroyWindow(Form1_);
@@ -132,19 +140,29 @@ bool Form1::create(HINSTANCE instance) {
         return false;
     }
     if (dpi_ != systemDpi) { // opened on a monitor of another DPI
-        const SIZE resized = frameSize(dpi_);
+        const SIZE resized = frameSize(dpi_, extraWidth_);
         SetWindowPos(Form1_, nullptr, 0, 0, resized.cx, resized.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    fitClientArea(Form1_, dpi_);
+    fitClientArea(Form1_, dpi_, extraWidth_);
     made_ = true;
     formLoad();
     centre();
     return true;
 }
 
+// How much wider than the table the window is at a DPI, for the language's
+// texts in the fonts made for that DPI.
+int Form1::extraWidth(UINT dpi) const {
+    return form1::extraWidth(language_, static_cast<int>(dpi),
+                             [this](const form1::Row& row, std::u16string_view text) {
+                                 return textWidth(fonts_[row.font], text);
+                             });
+}
+
 bool Form1::makeControls(HINSTANCE instance) {
-    const Placing at{Form1_, instance, dpi_, fonts_};
+    extraWidth_ = extraWidth(dpi_);
+    const Placing at{Form1_, instance, dpi_, extraWidth_, fonts_, language_};
     // Made in the order of the list of controls: the prompt just before the
     // box it names, then the rest in tab order.
     for (const form1::Row* row : form1::kControlRows) {
@@ -219,21 +237,26 @@ void Form1::formLoad() {
 void Form1::layOut(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     fonts_.make(dpi); // else the old ones, in the new places
+    extraWidth_ = extraWidth(dpi);
     for (const form1::Row* row : form1::kControlRows)
-        placeControl(control(*row), *row, dpi, fonts_);
-    const SIZE frame = frameSize(dpi);
+        placeControl(control(*row), *row, dpi, extraWidth_, fonts_);
+    const SIZE frame = frameSize(dpi, extraWidth_);
     SetWindowPos(Form1_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    fitClientArea(Form1_, dpi);
-    SendMessageW(
-        Form1_, WM_SETICON, ICON_SMALL,
-        reinterpret_cast<LPARAM>(loadIcon(instance_, dpi::systemMetric(SM_CXSMICON, dpi))));
+    fitClientArea(Form1_, dpi, extraWidth_);
+    // An icon of its own, drawn at the size: a shared one may keep the size
+    // it was first loaded at, where the file has no image of this one.
+    HICON smallIcon = loadIcon(instance_, dpi::systemMetric(SM_CXSMICON, dpi), 0);
+    SendMessageW(Form1_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    if (smallIcon_)
+        DestroyIcon(smallIcon_);
+    smallIcon_ = smallIcon;
     InvalidateRect(Form1_, nullptr, TRUE);
 }
 
 void Form1::command1Click() {
     BoundCheckWindow window(*this);
-    RunCheck(window);
+    RunCheck(window, language_);
 }
 
 void Form1::command2Click() {
@@ -243,7 +266,7 @@ void Form1::command2Click() {
 
 void Form1::setResultLine(const wchar_t* sentence) {
     SetWindowTextW(control(form1::Label1), sentence);
-    sizeToText(control(form1::Label1), form1::Label1, dpi_);
+    sizeToText(control(form1::Label1), form1::Label1, dpi_, extraWidth_);
     InvalidateRect(Form1_, nullptr, TRUE);
     if (sentence[0] == L'\0')
         return;
@@ -324,7 +347,7 @@ LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 int runForm1(HINSTANCE instance, int showCommand) {
-    Form1 form;
+    Form1 form(useWindowsLanguage());
     if (!form.create(instance)) {
         const std::wstring reason = describe(GetLastError());
         const std::wstring text = reason.empty() ? kCannotOpen : kCannotOpen + (L"\n\n" + reason);

@@ -4,6 +4,7 @@
 
 #include "controls.h"
 #include "form1_design.h"
+#include "texts.h"
 
 #include <windows.h>
 
@@ -23,7 +24,8 @@ constexpr int controlId(const form1::Row& row) {
 
 class Form1 {
 public:
-    Form1();
+    // The window in one of the program's languages; English unless told.
+    explicit Form1(const texts::Texts& language = texts::kEnglish);
     ~Form1();
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
@@ -41,6 +43,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool makeControls(HINSTANCE instance);
+    int extraWidth(UINT dpi) const;
     bool tabKey(const MSG& message);
     void centre();
     void formLoad();
@@ -61,7 +64,10 @@ private:
     // only takes the system's default handling.
     bool made_ = false;
 
+    const texts::Texts& language_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    int extraWidth_ = 0;        // how much wider than the table, at dpi_
+    HICON smallIcon_ = nullptr; // the one made for a DPI the window moved to
     bool liveRegionMade_ = false;
     Fonts fonts_; // the table's fonts at dpi_
     Colours colours_;
