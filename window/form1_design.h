@@ -175,6 +175,9 @@ inline constexpr std::u16string_view kFormCaption = texts::kEnglish.caption;
 inline constexpr std::u16string_view kPromptText = texts::kEnglish.prompt;
 inline constexpr std::u16string_view kCheckCaption = texts::kEnglish.check;
 inline constexpr std::u16string_view kClearCaption = texts::kEnglish.clear;
+// The country whose languages the texts are in: a language's tag for the
+// page and the accessibility layers is its code and this ("fr-CA").
+inline constexpr char kRegion[] = "CA";
 // The window's own version label: it has always read one step ahead of the
 // file and package version, which CMake keeps.
 inline constexpr std::u16string_view kVersionText = u"1.01";

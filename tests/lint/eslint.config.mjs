@@ -11,7 +11,7 @@ export default [
     files: ["window/web/page/binding.js"],
     languageOptions: {
       sourceType: "script",
-      globals: { ...globals.browser, coreModule: "readonly" },
+      globals: { ...globals.browser, coreModule: "readonly", pageDesign: "readonly" },
     },
   },
   {

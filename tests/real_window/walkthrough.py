@@ -14,8 +14,10 @@ the warning box, what screen readers were told) on its desktop:
     warning()              the warning box as {"title", "text", "buttons"}, or None
     announced(action)      the sentences screen readers are told of while
                            action runs
-    lacks                  the steps it cannot take ("clipboard"), whose cases
-                           it leaves out
+    lacks                  the steps it cannot take ("clipboard"), or the ways of
+                           the desktop its edition does not have ("inert
+                           Enter": Enter on a button runs nothing), whose
+                           cases it leaves out
 
 The words each case expects are the language's, from the build's table of
 texts (TARNWICK_TEXTS names its JSON file).
@@ -86,7 +88,7 @@ CASES = [
     Case("Check clicked: a valid number", [("type", "123456782")],
          [("click", "Command1")], entry="123456782", result="valid", announced=["valid"]),
     Case("Enter on the focused Check button runs nothing", [("type", "123456789"), ("key", "Tab")],
-         [("key", "Return")], result="valid", focus="Command1"),
+         [("key", "Return")], result="valid", focus="Command1", needs={"inert Enter"}),
     Case("Check by keyboard: an invalid number", [("type", "123456789"), ("key", "Tab")],
          [("key", "space")], result="invalid", announced=["invalid"], focus="Command1"),
     Case("Clear empties the box and the line, and announces nothing", [("type", "1")],

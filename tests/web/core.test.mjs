@@ -4,7 +4,9 @@
 //   node --test core.test.mjs    (TARNWICK_PAGE names the page)
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { pageModule, recordingWindow as windowOver } from "./core_window.mjs";
+import { readFileSync } from "node:fs";
+import { readDesign } from "../../window/web/maker/read_design.mjs";
+import { chooseLanguage, pageModule, recordingWindow as windowOver } from "./core_window.mjs";
 import { stringLuhnValid } from "./string_luhn.mjs";
 
 const moduleBytes = pageModule(process.env.TARNWICK_PAGE);
@@ -38,6 +40,51 @@ const sentences = [
 test("verdict sentences", async (t) => {
   for (const [name, entry, sentence] of sentences)
     await t.test(name, async () => assert.equal((await sentenceFor(entry)).resultLine, sentence));
+});
+
+// The browser's list of languages, most preferred first, and the language
+// the page then shows, by its code.
+const languageRows = [
+  ["nothing", [], "en"],
+  ["French, Canada", ["fr-CA"], "fr"],
+  ["French, France, then English", ["fr-FR", "en-US"], "fr"],
+  ["English before French", ["en-CA", "fr-CA"], "en"],
+  ["an unknown language before French", ["de-DE", "de", "fr"], "fr"],
+  ["unknown languages only", ["de-DE", "ja"], "en"],
+  ["as many as the buffer holds", [...Array(20).fill("de-DE"), "fr"], "en"],
+];
+
+test("the page's language", async (t) => {
+  const codes = JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8"));
+  for (const [name, languages, code] of languageRows)
+    await t.test(name, async () => {
+      const { core } = await recordingWindow("");
+      assert.equal(Object.keys(codes)[chooseLanguage(core, languages)], code);
+    });
+});
+
+test("the sentences, the warning and the width in French", async () => {
+  const french = JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8")).fr;
+  const valid = await recordingWindow("123456782");
+  chooseLanguage(valid.core, ["fr-CA"]);
+  valid.core.command1Click();
+  assert.equal(valid.resultLine, `${french.resultPrefix}123456782${french.validSuffix}`);
+  // Where only the result line's texts have widths, 10 px a character, the
+  // form is as much wider as the longer verdict, and a pixel.
+  const design = await readDesign(process.env.TARNWICK_DESIGN);
+  const resultLine = Object.keys(design.controls).indexOf("Label1");
+  const rejected = await recordingWindow("1234", {
+    textWidth: (row, text) => (row === resultLine ? 10 * text.length : 0),
+  });
+  chooseLanguage(rejected.core, ["fr-CA"]);
+  rejected.core.command1Click();
+  assert.ok(rejected.calls.includes(`warn:${french.warning}`));
+  assert.equal(rejected.resultLine, `${french.resultPrefix}${french.invalidSuffix}`);
+  const longer = (texts) => texts.resultPrefix.length + texts.invalidSuffix.length;
+  const english = JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8")).en;
+  assert.equal(rejected.core.extraWidth(), 10 * (longer(french) - longer(english)) + 1);
+  chooseLanguage(rejected.core, ["en-CA"]);
+  assert.equal(rejected.core.extraWidth(), 0);
 });
 
 test("an accepted entry sets the flag, a rejected one warns and empties the entry", async () => {

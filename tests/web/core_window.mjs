@@ -10,7 +10,13 @@ export function pageModule(pageFile) {
 
 // Answers the module's window operations from an entry text, and records
 // every call in order, as the desktop tests' stand-in does.
-export async function recordingWindow(moduleBytes, entry, { suspendWarning = false } = {}) {
+// Texts are measured as in a face of one width, 10 px a character, unless
+// textWidth(row, text) says otherwise.
+export async function recordingWindow(
+  moduleBytes,
+  entry,
+  { suspendWarning = false, textWidth = (row, text) => 10 * text.length } = {},
+) {
   const window = { entry, calls: [], resultLine: undefined, flag: undefined };
   let core;
   const text = (address, length) =>
@@ -48,10 +54,20 @@ export async function recordingWindow(moduleBytes, entry, { suspendWarning = fal
       window.resultLine = text(address, length);
       window.calls.push(`result:${window.resultLine}`);
     },
+    textWidth: (row, address, length) => textWidth(row, text(address, length)),
   };
   const { instance } = await WebAssembly.instantiate(moduleBytes, { form1 });
   core = instance.exports;
   core._initialize?.();
   window.core = core;
   return window;
+}
+
+// Gives the module the browser's list of languages, as the page does: returns
+// the place of the one chosen in the table of texts.
+export function chooseLanguage(core, languages) {
+  const list = languages.join("\n");
+  const buffer = new Uint16Array(core.memory.buffer, core.textBuffer(), list.length);
+  for (let i = 0; i < list.length; ++i) buffer[i] = list.charCodeAt(i);
+  return core.chooseLanguage(list.length);
 }

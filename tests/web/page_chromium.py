@@ -1,11 +1,16 @@
-"""The page in headless Chromium, driven through chromedriver: typing (keys,
-dead keys, Compose and input-method commits through the DevTools input
-domain), paste, the verdicts, the warning, Clear, the focus order, the
-layout at 96 dpi, the phone view, a dark preference, and no network."""
+"""The page in headless Chromium, driven through chromedriver: the shared
+walk-through in each language, typing (keys, dead keys, Compose and
+input-method commits through the DevTools input domain), paste, the verdicts,
+the warning, Clear, the focus order, the layout at 96 dpi, the phone view, a
+dark preference, no network, and the page in French where the browser asks
+for it."""
 
 import json
 import random
+import sys
+import time
 import unittest
+from pathlib import Path
 
 from browser import (DESIGN, PAGE_URL, WARNING_TEXT, contrast, need, sentence_for)
 
@@ -19,17 +24,24 @@ from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
+import desktop  # noqa: E402
+from walkthrough import walk, words_of  # noqa: E402
+
 CTRL = Keys.CONTROL
 
 
-def start_chromium():
+def start_chromium(language="en-US"):
+    """Chromium whose person reads the language first (its list of languages
+    is that one alone)."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
                  "--force-device-scale-factor=1", "--no-first-run", "--disable-extensions",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-default-apps", "--lang=en-US"):
+                 "--disable-sync", "--disable-default-apps", f"--lang={language}"):
         options.add_argument(flag)
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
@@ -110,6 +122,73 @@ class Page:
         self.Command1.click()
 
 
+# xdotool's names for keys, as the walk-through gives them, in Selenium's.
+KEY_NAMES = {"Return": Keys.ENTER, "Escape": Keys.ESCAPE, "Tab": Keys.TAB, "space": " ",
+             "Insert": Keys.INSERT, "Home": Keys.HOME, "End": Keys.END, "Delete": Keys.DELETE,
+             "ctrl": CTRL, "shift": Keys.SHIFT}
+
+
+class PageDriver:
+    """The walk-through's driver for the page: its hands are Selenium's, its
+    eyes the page's own elements. A page's buttons take Enter as well as
+    Space, as every page's do."""
+
+    lacks = {"inert Enter"}
+
+    def __init__(self, page):
+        self.page = page
+
+    def empty_entry(self):
+        if self.focus() != "Text1":
+            self.key("shift+Tab" if self.focus() == "Command1" else "Tab")
+        self.key("End", "shift+Home", "Delete")
+
+    def type(self, text):
+        self.page.keys(text)
+
+    def key(self, *names):
+        self.page.keys(*(tuple(KEY_NAMES.get(k, k) for k in name.split("+")) for name in names))
+
+    def click(self, name):
+        getattr(self.page, name).click()
+
+    def clipboard(self, text):
+        self.page.copy(text)
+
+    def entry(self):
+        return self.page.entry
+
+    def result(self):
+        return self.page.result
+
+    def focus(self):
+        return self.page.focused
+
+    def warning(self):
+        return self.page.js("""
+            if (!document.getElementById('warning').open) return null;
+            const text = (id) => document.getElementById(id).textContent;
+            return {title: text('warning-title'), text: text('warning-text'),
+                    buttons: [...document.querySelectorAll('#warning button')]
+                        .map((b) => b.textContent)};""")
+
+    def announced(self, action):
+        """What the live region was given while the action ran; a trailing
+        no-break space tells one announcement from the one before."""
+        self.page.js("""
+            window.told = [];
+            window.listener?.disconnect();
+            window.listener = new MutationObserver(() => {
+              const said = document.getElementById('announcer').textContent;
+              if (said) window.told.push(said.replace(/\u00a0$/, ''));
+            });
+            window.listener.observe(document.getElementById('announcer'),
+                                    {childList: true, subtree: true, characterData: true});""")
+        action()
+        time.sleep(0.5)
+        return self.page.js("return window.told")
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -123,6 +202,10 @@ class PageTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         self.page = Page(self.driver)
+
+    def test_walkthrough(self):
+        walk(PageDriver(self.page), words_of("en"))
+        self.assertEqual(desktop.failures, [])
 
     def test_typing(self):
         home, delete, bs = Keys.HOME, Keys.DELETE, Keys.BACKSPACE
@@ -390,6 +473,80 @@ class PageTest(unittest.TestCase):
             fetch('http://127.0.0.1:9/').then(() => done('fetched'),
                 () => setTimeout(() => done(violated), 100));""")
         self.assertEqual(said, "connect-src")
+
+
+def widest_verdict_margin(page):
+    """How far inside the form's right-hand edge the widest verdict ends, as
+    drawn, in CSS pixels."""
+    page.check("000000000")
+    return page.js("""
+        const line = document.getElementById('Label1').getBoundingClientRect();
+        return document.getElementById('Form1').getBoundingClientRect().right - line.right;""")
+
+
+class FrenchPageTest(unittest.TestCase):
+    """The page where the browser's person reads French first."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_chromium("fr-CA")
+        english = start_chromium()
+        try:
+            cls.english_margin = widest_verdict_margin(Page(english))
+        finally:
+            english.quit()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.page = Page(self.driver)
+
+    def test_walkthrough(self):
+        walk(PageDriver(self.page), words_of("fr"))
+        self.assertEqual(desktop.failures, [])
+
+    def test_language_and_texts(self):
+        page = self.page
+        words = words_of("fr")
+        self.assertEqual(page.js("return document.documentElement.lang"), "fr-CA")
+        self.assertEqual(self.driver.title, "Tarnwick")
+        shown = [page.js(f"return document.getElementById('{name}').textContent")
+                 for name in ("Label2", "Command1", "Command2", "Label3", "Label4")]
+        self.assertEqual(shown, [words.prompt, words.check, words.clear,
+                                 DESIGN["texts"]["webAddress"], DESIGN["texts"]["version"]])
+
+    def test_fit(self):
+        """The widest verdict on one line, ending at least as far inside the
+        form's edge as the English one, at the desktop's width and on a phone,
+        where the form still fits the screen."""
+        page = self.page
+        margin = widest_verdict_margin(page)
+        self.assertEqual(page.result, words_of("fr").sentence("000000000", False))
+        self.assertGreaterEqual(margin, self.english_margin)
+        for name in ("Command1", "Command2", "Label4"):
+            with self.subTest(name):
+                right = page.js(f"""
+                    const form = document.getElementById('Form1').getBoundingClientRect();
+                    return form.right - document.getElementById('{name}')
+                        .getBoundingClientRect().right;""")
+                row = DESIGN["controls"][name]
+                self.assertAlmostEqual(right, DESIGN["client"]["width"] - row["left"]
+                                       - row["width"], delta=0.5)
+        page.cdp("Emulation.setDeviceMetricsOverride", width=360, height=640,
+                 deviceScaleFactor=3, mobile=True)
+        page = Page(self.driver)
+        page.check("000000000")
+        self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), 360)
+        line = page.js("""
+            const line = document.getElementById('Label1').getBoundingClientRect();
+            const form = document.getElementById('Form1').getBoundingClientRect();
+            return [form.width, form.right - line.right, line.height];""")
+        self.assertAlmostEqual(line[0], 360, delta=0.5)
+        self.assertGreaterEqual(line[1], self.english_margin * 360 / DESIGN["client"]["width"])
+        self.assertLess(line[2], 2 * 18 * 96 / 72 * 360 / DESIGN["client"]["width"])
 
 
 if __name__ == "__main__":

@@ -14,7 +14,12 @@ import tempfile
 import time
 import unittest
 
+from pathlib import Path
+
 from browser import PAGE_URL, WARNING_TEXT, need, sentence_for
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
+from walkthrough import words_of  # noqa: E402
 
 websocket = need("websocket", "python3-websocket")
 
@@ -38,10 +43,10 @@ PREFERENCES = {
 class Firefox:
     """Firefox with a profile of its own, and a WebDriver BiDi session on it."""
 
-    def __init__(self):
+    def __init__(self, languages="en-US, en"):
         self.profile = tempfile.mkdtemp(prefix="tarnwick-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as prefs:
-            for name, value in PREFERENCES.items():
+            for name, value in dict(PREFERENCES, **{"intl.accept_languages": languages}).items():
                 prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.log = open(os.path.join(self.profile, "firefox.log"), "w+")
         self.process = subprocess.Popen(
@@ -187,6 +192,36 @@ class FirefoxPageTest(unittest.TestCase):
 
     def wait_for(self, what, probe):
         return self.firefox.wait(what, probe)
+
+    def widest_verdict_margin(self, firefox):
+        """How far inside the form's right-hand edge the widest verdict ends."""
+        return firefox.js("""(() => {
+            document.getElementById('Text1').value = '000000000';
+            document.getElementById('Command1').click();
+            const line = document.getElementById('Label1').getBoundingClientRect();
+            return document.getElementById('Form1').getBoundingClientRect().right - line.right;
+        })()""")
+
+    def test_french(self):
+        """Where the person reads French first: the page's language, its
+        texts, and the widest verdict ending as far inside the form's edge
+        as the English one does."""
+        english_margin = self.widest_verdict_margin(self.firefox)
+        french = Firefox("fr-CA, fr")
+        try:
+            french.open(PAGE_URL)
+            words = words_of("fr")
+            self.assertEqual(french.js("""[document.documentElement.lang,
+                document.getElementById('Label2').textContent,
+                document.getElementById('Command1').textContent,
+                document.getElementById('Command2').textContent]"""),
+                ["fr-CA", words.prompt, words.check, words.clear])
+            margin = self.widest_verdict_margin(french)
+            self.assertEqual(french.js("document.getElementById('Label1').textContent"),
+                             words.sentence("000000000", False))
+            self.assertGreaterEqual(margin, english_margin)
+        finally:
+            french.quit()
 
     def test_typing(self):
         # Records every text that typing delivers to the box.

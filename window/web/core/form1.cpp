@@ -3,6 +3,7 @@
 // script hands the module (module "form1"). Texts cross as UTF-16 code units
 // in the module's memory.
 #include "form1_design.h"
+#include "language_choice.h"
 #include "sin_check.h"
 #include "typed_input.h"
 #include "whole_characters.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #define TARNWICK_IMPORT(name) __attribute__((import_module("form1"), import_name(#name)))
@@ -24,6 +26,10 @@ TARNWICK_IMPORT(setEntryText) void pageSetEntryText(const char16_t* units, std::
 TARNWICK_IMPORT(showWarning) void pageShowWarning(const char16_t* units, std::size_t length);
 TARNWICK_IMPORT(setCheckButtonFlag) void pageSetCheckButtonFlag(int value);
 TARNWICK_IMPORT(setResultLine) void pageSetResultLine(const char16_t* units, std::size_t length);
+// How wide a text is in the font of the control the list of controls has at
+// `row`, in CSS pixels of the page's own size (at the design's 96 dots per inch).
+TARNWICK_IMPORT(textWidth) int pageTextWidth(std::size_t row, const char16_t* units,
+                                             std::size_t length);
 }
 
 namespace tarnwick {
@@ -59,12 +65,43 @@ std::size_t keptCaret = 0;
 constexpr std::size_t kSuspensionSize = 4096;
 alignas(8) unsigned char suspensionArea[kSuspensionSize];
 
+const texts::Texts* language = &texts::kEnglish;
+
 } // namespace
 } // namespace tarnwick
 
 TARNWICK_EXPORT(command1Click) void command1Click() {
     tarnwick::PageCheckWindow window;
-    tarnwick::RunCheck(window);
+    tarnwick::RunCheck(window, *tarnwick::language);
+}
+
+// The page's language, from the browser's list of languages: the first
+// `length` units of the text buffer, one language a line. Returns its place
+// in the table of texts, which the page's texts follow.
+TARNWICK_EXPORT(chooseLanguage) std::size_t chooseLanguage(std::size_t length) {
+    const std::u16string_view list(tarnwick::textBuffer, std::min(length, tarnwick::kTextCapacity));
+    std::u16string_view entries[tarnwick::kTextCapacity];
+    std::size_t count = 0;
+    for (std::size_t at = 0; at <= list.size() && count < tarnwick::kTextCapacity;) {
+        const std::size_t end = std::min(list.find(u'\n', at), list.size());
+        entries[count++] = list.substr(at, end - at);
+        at = end + 1;
+    }
+    const tarnwick::texts::Texts& chosen =
+        tarnwick::languageFor(std::span<const std::u16string_view>(entries, count));
+    tarnwick::language = &chosen;
+    return static_cast<std::size_t>(&chosen - tarnwick::texts::kLanguages.data());
+}
+
+// How much wider than the design the form is in the page's language, in CSS
+// pixels: measured by the page, in its fonts.
+TARNWICK_EXPORT(extraWidth) int extraWidth() {
+    constexpr int kCssDpi = 96;
+    return tarnwick::form1::extraWidth(
+        *tarnwick::language, kCssDpi,
+        [](const tarnwick::form1::Row& row, std::u16string_view text) {
+            return pageTextWidth(tarnwick::form1::indexOf(row), text.data(), text.size());
+        });
 }
 
 // The key code as the entry filter leaves it: 0 when the box takes nothing.

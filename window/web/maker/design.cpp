@@ -6,6 +6,7 @@
 #include "form1_design.h"
 #include "json_text.h"
 #include "sin_check.h"
+#include "texts.h"
 
 #include <string>
 #include <string_view>
@@ -48,6 +49,18 @@ const char* kindName(Kind kind) {
     return "";
 }
 
+const char* anchorName(Anchor anchor) {
+    switch (anchor) {
+    case Anchor::Left:
+        return "left";
+    case Anchor::Centre:
+        return "centre";
+    case Anchor::Right:
+        return "right";
+    }
+    return "";
+}
+
 void bounds(Json& json, const PixelBounds& pixels) {
     json.key("left").number(pixels.left).raw(",").key("top").number(pixels.top);
     json.raw(",").key("width").number(pixels.width).raw(",").key("height").number(pixels.height);
@@ -81,6 +94,7 @@ void control(Json& json, const Row& row) {
     json.raw(",").key("caption").text(std::string_view(captionName(row.caption)));
     json.raw(",").key("centred").boolean(row.centred);
     json.raw(",").key("names").text(row.names);
+    json.raw(",").key("anchor").text(std::string_view(anchorName(row.anchor)));
     json.raw(",").key("sizesToText").boolean(row.sizesToText).raw("}");
 }
 
@@ -105,6 +119,18 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
             json.raw(",");
     }
     json.raw("},").key("entryLength").number(static_cast<int>(tarnwick::kEntryLength));
+    // Each language's texts of the window, English first; the page is written
+    // in English and shows another language's where the browser asks for it.
+    json.raw(",").key("languages").raw("[");
+    for (const tarnwick::texts::Texts& language : tarnwick::texts::kLanguages) {
+        json.raw(&language == &tarnwick::texts::kEnglish ? "{" : ",{");
+        json.key("code").text(language.language).raw(",");
+        json.key("caption").text(language.caption).raw(",");
+        json.key("prompt").text(language.prompt).raw(",");
+        json.key("check").text(language.check).raw(",");
+        json.key("clear").text(language.clear).raw("}");
+    }
+    json.raw("],").key("region").text(std::string_view(kRegion));
     json.raw(",").key("texts").raw("{");
     json.key("caption").text(kFormCaption).raw(",");
     json.key("prompt").text(kPromptText).raw(",");

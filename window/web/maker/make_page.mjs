@@ -25,6 +25,9 @@ function geometryStyle(design) {
     .map((face) => `"${face}"`)
     .concat("sans-serif")
     .join(", ");
+  // A language whose texts are wider widens the form by --extra-width, which
+  // the script sets; each control keeps to its anchor.
+  const shifts = { left: "", centre: " + var(--extra-width) / 2", right: " + var(--extra-width)" };
   const rules = [
     `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
       `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
@@ -34,7 +37,8 @@ function geometryStyle(design) {
     const size = c.sizesToText ? "" : `width:${px(c.width)};height:${px(c.height)};`;
     const font = c.toolkitFont ? "" : `font:${c.bold ? "bold " : ""}${fontSize(c.pointSize)} ${faces};`;
     const align = c.centred ? "text-align:center;" : "";
-    rules.push(`#${name}{left:${px(c.left)};top:${px(c.top)};${size}${font}${align}}`);
+    const left = `calc((${c.left}${shifts[c.anchor]}) * var(--px))`;
+    rules.push(`#${name}{left:${left};top:${px(c.top)};${size}${font}${align}}`);
   }
   return rules.join("\n");
 }
@@ -67,8 +71,17 @@ const style = minifyCss(readFileSync(join(pageDir, "page.css"), "utf8")) + "\n" 
 const compactJs = (js) =>
   js.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("//")).join("\n");
 const core = readFileSync(coreFile).toString("base64");
+// What the script needs of the design: the controls in the list's order, and
+// each language's texts.
+const pageDesign = {
+  controls: Object.keys(design.controls),
+  clientWidth: design.client.width,
+  languages: design.languages,
+  region: design.region,
+};
 const script =
-  `const coreModule="${core}";\n` + compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
+  `const coreModule="${core}";\nconst pageDesign=${JSON.stringify(pageDesign)};\n` +
+  compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
 const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
 const csp = [
   "default-src 'none'",
@@ -82,6 +95,7 @@ const csp = [
 const fills = {
   CSP: csp,
   CAPTION: escapeHtml(design.texts.caption),
+  LANGUAGE: `${design.languages[0].code}-${design.region}`,
   ICON: "data:image/svg+xml," + encodeURIComponent(icon),
   CONTROLS: controlElements(design),
   PRODUCT_NAME: escapeHtml(design.texts.productName),

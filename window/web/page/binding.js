@@ -2,7 +2,8 @@
 // Form1's events in the page. The Check command and the entry filter run in
 // the core module; this script hands it the page's elements (the window
 // operations it calls) and routes each event to it. coreModule, the module in
-// base64, is written in front of this script when the page is made.
+// base64, and pageDesign, the controls in order and each language's texts,
+// are written in front of this script when the page is made.
 (() => {
   const byId = (id) => document.getElementById(id);
   const Text1 = byId("Text1");
@@ -199,11 +200,52 @@
   Command1.addEventListener("click", () => ready.then(command1Click));
   Command2.addEventListener("click", command2Click);
 
+  // The form in the page's language: the first of the browser's languages
+  // that the program has, by the core's rule. Its texts replace the English
+  // ones the page is written in, and the form widens as far as they need.
+  function showLanguage() {
+    const list = [];
+    let length = 0;
+    for (const tag of navigator.languages ?? [navigator.language]) {
+      if (length + tag.length + 1 > core.textCapacity()) break;
+      list.push(tag);
+      length += tag.length + 1;
+    }
+    const text = list.join("\n");
+    const buffer = units(core.textBuffer(), text.length);
+    for (let i = 0; i < text.length; ++i) buffer[i] = text.charCodeAt(i);
+    const language = pageDesign.languages[core.chooseLanguage(text.length)];
+    document.documentElement.lang = `${language.code}-${pageDesign.region}`;
+    document.title = language.caption;
+    byId("Label2").textContent = language.prompt;
+    Command1.textContent = language.check;
+    Command2.textContent = language.clear;
+    if (language === pageDesign.languages[0]) return;
+    const extra = core.extraWidth();
+    if (extra > 0) document.documentElement.style.setProperty("--extra-width", String(extra));
+  }
+
+  // How wide a text is in a control's font, in the form's own pixels (on a
+  // narrow screen every length is shrunk alike): the control shows it for a
+  // moment, before anything is drawn.
+  function textWidth(row, address, length) {
+    const control = byId(pageDesign.controls[row]);
+    const shown = control.textContent;
+    control.textContent = textAt(address, length);
+    const width = control.getBoundingClientRect().width;
+    control.textContent = shown;
+    return Math.ceil((width * pageDesign.clientWidth) / byId("Form1").getBoundingClientRect().width);
+  }
+  form1.textWidth = textWidth;
+
+  // Made at once, before the page is first drawn: the form shows its
+  // language from the start, and takes no key before its filter is ready.
   const bytes = Uint8Array.from(atob(coreModule), (c) => c.charCodeAt(0));
-  const ready = WebAssembly.instantiate(bytes, { form1 }).then(({ instance }) => {
-    core = instance.exports;
-    core._initialize?.();
-    suspension = core.suspensionArea();
-    document.documentElement.dataset.ready = "";
-  });
+  const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), { form1 });
+  core = instance.exports;
+  core._initialize?.();
+  suspension = core.suspensionArea();
+  showLanguage();
+  const ready = Promise.resolve();
+  document.documentElement.dataset.ready = "";
 })();
