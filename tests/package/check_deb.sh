@@ -21,6 +21,7 @@ contents)
         ./usr/share/doc/tarnwick/changelog.gz
         ./usr/share/doc/tarnwick/copyright
         ./usr/share/man/man1/tarnwick.1.gz
+        ./usr/share/man/fr/man1/tarnwick.1.gz
         "$hicolor/scalable/apps/$app_id.svg")
     read -r -a sizes <"$(dirname "$0")/../../data/icon-sizes"
     for size in "${sizes[@]}"; do
