@@ -28,8 +28,8 @@ TARNWICK_IMPORT(setCheckButtonFlag) void pageSetCheckButtonFlag(int value);
 TARNWICK_IMPORT(setResultLine) void pageSetResultLine(const char16_t* units, std::size_t length);
 // How wide a text is in the font of the control the list of controls has at
 // `row`, in CSS pixels of the page's own size (at the design's 96 dots per inch).
-TARNWICK_IMPORT(textWidth) int pageTextWidth(std::size_t row, const char16_t* units,
-                                             std::size_t length);
+TARNWICK_IMPORT(textWidth)
+int pageTextWidth(std::size_t row, const char16_t* units, std::size_t length);
 }
 
 namespace tarnwick {
