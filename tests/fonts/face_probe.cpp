@@ -14,7 +14,9 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSet>
+#include <QTextLayout>
 #include <QTextStream>
 #include <QTimer>
 
@@ -33,6 +35,22 @@ QString faceOf(const QWidget& widget) {
         .arg(QString::fromLatin1(widget.metaObject()->className()), widget.objectName(),
              face.family(), face.styleName())
         .arg(face.pointSize());
+}
+
+// The face each character of a text is drawn in, in a font.
+QString runFacesOf(const QString& text, const QFont& font) {
+    QString faces;
+    for (const QString& character : {text.mid(0, 1), text.mid(1, 1), text.mid(2, 1), text.mid(3, 1),
+                                     text.mid(4, 1), text.mid(5, 1), text.mid(6, 2)}) {
+        QTextLayout layout(character, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            faces += QStringLiteral("  %1: %2 %3\n")
+                         .arg(character, run.rawFont().familyName(), run.rawFont().styleName());
+    }
+    return faces;
 }
 
 QStringList mappedFiles() {
@@ -80,6 +98,7 @@ int main(int argc, char* argv[]) {
     faces += faceOf(form);
     for (const QWidget* control : form.findChildren<QWidget*>())
         faces += faceOf(*control);
+    faces += QStringLiteral("the pasted text:\n") + runFacesOf(kPasted, entry->font());
 
     // The warning box: its picture and faces, then dismissed.
     entry->setText(QStringLiteral("1234"));
