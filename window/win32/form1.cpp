@@ -18,8 +18,6 @@ constexpr DWORD kFormExStyle = 0;
 // The window's own icon, drawn for this size; the small one is the system's size.
 constexpr int kBigIconSize = 128;
 
-constexpr wchar_t kCannotOpen[] = L"Tarnwick could not open its window.";
-
 // The window's frame for a client area of the table's size at that DPI,
 // widened for the language.
 SIZE frameSize(UINT dpi, int extraWidth) {
@@ -347,10 +345,12 @@ LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 int runForm1(HINSTANCE instance, int showCommand) {
-    Form1 form(useWindowsLanguage());
+    const texts::Texts& language = useWindowsLanguage();
+    Form1 form(language);
     if (!form.create(instance)) {
         const std::wstring reason = describe(GetLastError());
-        const std::wstring text = reason.empty() ? kCannotOpen : kCannotOpen + (L"\n\n" + reason);
+        const std::wstring cannotOpen = wide(language.cannotOpen);
+        const std::wstring text = reason.empty() ? cannotOpen : cannotOpen + L"\n\n" + reason;
         MessageBoxW(nullptr, text.c_str(), wideFromUtf8(kProductName).c_str(),
                     MB_OK | MB_ICONERROR);
         return 1;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,20 +26,29 @@ std::wstring preferredLanguages() {
     return names;
 }
 
-} // namespace
-
-const texts::Texts& useWindowsLanguage() {
-    // A list of names, each ended by a null, and the list by another.
-    const std::wstring names = preferredLanguages();
+std::vector<std::u16string_view> entriesOf(std::wstring_view names) {
     std::vector<std::u16string_view> entries;
-    std::wstring chosen;
     for (std::size_t at = 0; at < names.size() && names[at] != L'\0';) {
-        const std::size_t end = names.find(L'\0', at);
+        const std::size_t end = std::min(names.find(L'\0', at), names.size());
         entries.emplace_back(reinterpret_cast<const char16_t*>(names.data() + at), end - at);
         at = end + 1;
     }
-    const texts::Texts& language = languageFor(entries);
-    for (const std::u16string_view entry : entries)
+    return entries;
+}
+
+} // namespace
+
+const texts::Texts& languageOfUiLanguages(std::wstring_view names) {
+    return languageFor(entriesOf(names));
+}
+
+const texts::Texts& useWindowsLanguage() {
+    const std::wstring names = preferredLanguages();
+    const texts::Texts& language = languageOfUiLanguages(names);
+    // The thread's UI language: the entry that chose the language, its
+    // region kept, or the language itself.
+    std::wstring chosen;
+    for (const std::u16string_view entry : entriesOf(names))
         if (languageOfEntry(entry) ==
             static_cast<std::size_t>(&language - texts::kLanguages.data())) {
             chosen.assign(entry.begin(), entry.end());
