@@ -144,16 +144,19 @@ TARNWICK_WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 
 # Testing it, under Wine.
 TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64)
 
-# ESLint and its rules for the tests, pinned in tests/lint, from the npm
-# registry; npm itself from Debian where the machine has none.
-ensure_eslint() {
+# What the tests take from the npm registry, pinned in a package-lock.json:
+# ESLint and its rules in tests/lint, axe-core in tests/web; npm itself from
+# Debian where the machine has none.
+ensure_node_modules() { # FOLDER WHAT
     command -v npm >/dev/null || ensure_packages npm
-    local lint=tests/lint
-    [ -x "$lint/node_modules/.bin/eslint" ] &&
-        [ "$lint/node_modules/.package-lock.json" -nt "$lint/package-lock.json" ] && return 0
-    echo "Installing ESLint into $lint/node_modules (npm ci)"
-    (cd "$lint" && npm ci --no-audit --no-fund --loglevel=error)
+    local folder=$1
+    [ -d "$folder/node_modules" ] &&
+        [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ] && return 0
+    echo "Installing $2 into $folder/node_modules (npm ci)"
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
 }
+ensure_eslint() { ensure_node_modules tests/lint ESLint; }
+ensure_axe() { ensure_node_modules tests/web axe-core; }
 
 # Runs each named step whatever became of the ones before it; steps_summary
 # then prints a line for each (how it ended, and its time) and fails if any

@@ -213,6 +213,29 @@ inline std::array<std::u16string, 2> textsToFit(const Row& row, const texts::Tex
     return {std::u16string(captionText(row.caption, language)), {}};
 }
 
+// How far inside the right-hand edge the widest English verdict ends in the
+// face the layout was drawn for (Arial's widths): the least room the page
+// leaves after any text when it grows for the person's settings.
+inline constexpr int kTextMargin = 210;
+
+// How much wider than the table the window must be for every text to end at
+// least kTextMargin inside its right-hand edge: each sized label's texts and
+// each button's caption, as measure(row, text) finds them, the width of the
+// control that shows the text, in pixels at that DPI.
+template <typename Measure>
+int widthForTexts(const texts::Texts& language, int dpi, const Measure& measure) {
+    int furthest = 0;
+    for (const Row* row : kControlRows) {
+        if (row->kind == Kind::Label && row->sizesToText)
+            for (const std::u16string& text : textsToFit(*row, language))
+                furthest = std::max(furthest, pixelBounds(*row, dpi).left + measure(*row, text));
+        if (row->kind == Kind::Button)
+            furthest = std::max(furthest, pixelBounds(*row, dpi).left +
+                                              measure(*row, captionText(row->caption, language)));
+    }
+    return std::max(0, furthest + twipsToPixels(kTextMargin, dpi) - clientBounds(dpi).width);
+}
+
 // How much wider than the table a language's window is, in pixels at a DPI:
 // as much as its texts reach further right than the English ones do, so that
 // they end at least as far inside the right-hand edge. The English window is

@@ -1,5 +1,5 @@
-"""What the page tests share: the page under test, its design, and a string
-Luhn as the oracle for verdicts."""
+"""What the page tests share: the page under test, its design, a string
+Luhn as the oracle for verdicts, and the judge of what is drawn."""
 
 import json
 import os
@@ -60,3 +60,54 @@ def relative_luminance(rgb):
 def contrast(first, second):
     a, b = relative_luminance(first), relative_luminance(second)
     return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+
+# What is drawn, judged: every text of the form inside the form and inside
+# what can be scrolled to, none cut by its box, on one line, none over another
+# control. Returns the faults, in words.
+LAYOUT_FAULTS = """
+    const faults = [];
+    const form = document.getElementById('Form1').getBoundingClientRect();
+    const page = document.documentElement;
+    const shown = [...document.querySelectorAll('#Form1 > [id]')].filter(
+        (el) => !['heading', 'announcer'].includes(el.id));
+    const boxes = shown.map((el) => [el, el.getBoundingClientRect()]);
+    for (const [el, box] of boxes) {
+      const name = el.id;
+      if (box.left < form.left - 0.5 || box.right > form.right + 0.5 ||
+          box.top < form.top - 0.5 || box.bottom > form.bottom + 0.5)
+        faults.push(`${name} lies outside the form`);
+      if (box.top + scrollY < -0.5 || box.left + scrollX < -0.5)
+        faults.push(`${name} cannot be scrolled to`);
+      if (box.right + scrollX > page.scrollWidth + 0.5 || box.bottom + scrollY > page.scrollHeight + 0.5)
+        faults.push(`${name} reaches past what can be scrolled to`);
+      if (el.scrollWidth > el.clientWidth + 1 && el.tagName !== 'INPUT')
+        faults.push(`${name}: its text is wider than its box`);
+      const style = getComputedStyle(el);
+      const line = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
+      if (el.tagName !== 'INPUT' && el.textContent && box.height > 1.6 * line + 2 * 4)
+        faults.push(`${name}: its text is on more than one line`);
+    }
+    for (let i = 0; i < boxes.length; ++i)
+      for (let j = i + 1; j < boxes.length; ++j) {
+        const [a, p] = boxes[i], [b, q] = boxes[j];
+        if (p.width && q.width && p.left < q.right - 0.5 && q.left < p.right - 0.5 &&
+            p.top < q.bottom - 0.5 && q.top < p.bottom - 0.5 && (a.textContent || b.textContent))
+          faults.push(`${a.id} and ${b.id} overlap`);
+      }
+    return faults;"""
+
+# The text-spacing overrides of WCAG 1.4.12, as a person's own style sheet
+# applies them (set on each element: the page's policy admits no style sheet
+# but its own, while a person's styles are not the page's to refuse).
+TEXT_SPACING = """
+    for (const el of document.querySelectorAll('*')) {
+      el.style.setProperty('line-height', '1.5', 'important');
+      el.style.setProperty('letter-spacing', '0.12em', 'important');
+      el.style.setProperty('word-spacing', '0.16em', 'important');
+      if (el.tagName === 'P') el.style.setProperty('margin-bottom', '2em', 'important');
+    }"""
+
+ANOTHER_FACE = """
+    for (const el of document.querySelectorAll('#Form1 > *, #warning, #warning *'))
+      el.style.setProperty('font-family', '"DejaVu Sans", sans-serif', 'important');"""

@@ -7,12 +7,15 @@ for it."""
 
 import json
 import random
+import re
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
 
-from browser import (DESIGN, PAGE_URL, WARNING_TEXT, contrast, need, sentence_for)
+from browser import (ANOTHER_FACE, DESIGN, LAYOUT_FAULTS, PAGE, PAGE_URL, TEXT_SPACING,
+                     WARNING_TEXT, contrast, need, sentence_for)
 
 need("selenium", "python3-selenium")
 from selenium import webdriver  # noqa: E402
@@ -391,7 +394,10 @@ class PageTest(unittest.TestCase):
                 left, top, width, height = rects[name]
                 self.assertEqual((left, top), (row["left"], row["top"]))
                 if not row["sizesToText"]:
-                    self.assertEqual((width, height), (row["width"], row["height"]))
+                    # A box ends at the client area's edge (the version's
+                    # reaches past it in the table).
+                    self.assertEqual((width, height), (min(row["width"], client["width"]
+                                                           - row["left"]), row["height"]))
                 else:
                     # One line, inside the form.
                     size = row["pointSize"] if not row["toolkitFont"] else DESIGN["toolkitPointSize"]
@@ -533,8 +539,8 @@ class FrenchPageTest(unittest.TestCase):
                     return form.right - document.getElementById('{name}')
                         .getBoundingClientRect().right;""")
                 row = DESIGN["controls"][name]
-                self.assertAlmostEqual(right, DESIGN["client"]["width"] - row["left"]
-                                       - row["width"], delta=0.5)
+                self.assertAlmostEqual(right, max(0, DESIGN["client"]["width"] - row["left"]
+                                                  - row["width"]), delta=0.5)
         page.cdp("Emulation.setDeviceMetricsOverride", width=360, height=640,
                  deviceScaleFactor=3, mobile=True)
         page = Page(self.driver)
@@ -547,6 +553,156 @@ class FrenchPageTest(unittest.TestCase):
         self.assertAlmostEqual(line[0], 360, delta=0.5)
         self.assertGreaterEqual(line[1], self.english_margin * 360 / DESIGN["client"]["width"])
         self.assertLess(line[2], 2 * 18 * 96 / 72 * 360 / DESIGN["client"]["width"])
+
+
+AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
+
+
+class PageForEveryoneTest(unittest.TestCase):
+    """The page where a person's settings and screen differ from the
+    desktop's: text spacing, another face, zoom in a short or narrow window,
+    a phone; in English and in French. Then the warning on a phone, typing
+    before the script has run, what screen readers meet, and axe-core."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.drivers = {"en": start_chromium(), "fr": start_chromium("fr-CA")}
+
+    @classmethod
+    def tearDownClass(cls):
+        for driver in cls.drivers.values():
+            driver.quit()
+
+    def open(self, language, width=800, height=600, mobile=False, style=None):
+        driver = self.drivers[language]
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 3 if mobile else 1,
+            "mobile": mobile})
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile})
+        page = Page(driver)
+        if style:
+            page.js(style)
+            # The page fits its texts anew once they have changed size.
+            page.js("return new Promise((done) => requestAnimationFrame(() => "
+                    "requestAnimationFrame(() => done())))")
+        return page
+
+    def test_layouts(self):
+        rows = [
+            ("the desktop", {}),
+            ("text-spacing overrides", {"style": TEXT_SPACING}),
+            ("another sans-serif face", {"style": ANOTHER_FACE}),
+            ("a short window at 300 %", {"width": 427, "height": 240}),
+            ("a window 256 px tall", {"width": 800, "height": 256}),
+            ("400 % of a 1280-px window", {"width": 320, "height": 180}),
+            ("a phone", {"width": 360, "height": 640, "mobile": True}),
+            ("a phone, text-spacing overrides", {"width": 360, "height": 640, "mobile": True,
+                                                  "style": TEXT_SPACING}),
+        ]
+        for language in ("en", "fr"):
+            for name, settings in rows:
+                with self.subTest(f"{language}: {name}"):
+                    page = self.open(language, **settings)
+                    page.check("000000000")
+                    self.assertEqual(page.result, words_of(language).sentence("000000000", False))
+                    self.assertEqual(page.js(LAYOUT_FAULTS), [])
+                    # Scrolled to its end, the form's last line is in view.
+                    page.js("scrollTo(0, document.documentElement.scrollHeight)")
+                    bottom = page.js("return document.getElementById('Label4')"
+                                     ".getBoundingClientRect().bottom")
+                    self.assertLessEqual(bottom, settings.get("height", 600) + 0.5)
+
+    def test_desktop_geometry_kept(self):
+        """Where the person's settings need no more room, the form is the
+        table's."""
+        page = self.open("en")
+        page.check("000000000")
+        self.assertEqual(page.js("return document.getElementById('Form1')"
+                                 ".getBoundingClientRect().width"), DESIGN["client"]["width"])
+
+    def test_warning_on_a_phone(self):
+        for mobile, least in ((True, 44), (False, 24)):
+            with self.subTest("touch" if mobile else "mouse"):
+                page = self.open("en", 360, 640, mobile=mobile)
+                page.check("1234")
+                self.assertTrue(page.warning_open)
+                self.assertEqual(page.focused, "warning-ok")
+                sizes = page.js("""
+                    const size = (id) => parseFloat(getComputedStyle(
+                        document.getElementById(id)).fontSize);
+                    const ok = document.getElementById('warning-ok').getBoundingClientRect();
+                    return [size('warning-text'), size('Label2'), ok.width, ok.height,
+                            document.getElementById('warning').matches(':modal')];""")
+                text, prompt, width, height, modal = sizes
+                self.assertGreaterEqual(text, prompt - 0.01)
+                self.assertGreaterEqual(min(width, height), least)
+                self.assertTrue(modal)
+
+    def test_typing_before_the_script_runs(self):
+        """Held back: the page as it is before its script has run, which a
+        slow phone draws for a while, takes no key at all."""
+        with open(PAGE, encoding="utf-8") as made:
+            held = re.sub(r"<script>.*</script>", "", made.read(), flags=re.S)
+        with tempfile.TemporaryDirectory() as scratch:
+            early = Path(scratch) / "early.html"
+            early.write_text(held, encoding="utf-8")
+            driver = self.drivers["en"]
+            driver.get(early.as_uri())
+            driver.find_element(By.ID, "Text1").click()
+            ActionChains(driver).send_keys("a1").perform()
+            self.assertEqual(driver.execute_script(
+                "return document.getElementById('Text1').value"), "")
+        page = self.open("en")
+        self.assertFalse(page.js("return document.getElementById('Text1').readOnly"))
+        page.keys("a1")
+        self.assertEqual(page.entry, "1")
+
+    def test_met_once_by_screen_readers(self):
+        """In the accessibility tree, the verdict is one text, in the live
+        region where the result line stands; the page has one heading."""
+        for language in ("en", "fr"):
+            with self.subTest(language):
+                page = self.open(language)
+                page.check("123456782")
+                nodes = page.cdp("Accessibility.getFullAXTree")["nodes"]
+                name = lambda node: node.get("name", {}).get("value", "")
+                verdict = words_of(language).valid
+                texts = [n for n in nodes if n["role"]["value"] in ("StaticText", "text")
+                         and verdict in name(n)]
+                self.assertEqual(len(texts), 1, texts)
+                headings = [name(n) for n in nodes if n["role"]["value"] == "heading"]
+                self.assertEqual(headings, ["Tarnwick"])
+                order = page.js("return [...document.querySelectorAll('#Form1 > [id]')]"
+                                ".map((el) => el.id)")
+                self.assertEqual(order[order.index("Label1") + 1], "announcer")
+
+    def test_axe(self):
+        if not AXE.exists():
+            self.fail(f"{AXE} is missing: install axe-core (./test does: npm ci in tests/web)")
+        source = AXE.read_text(encoding="utf-8")
+        states = [
+            ("fresh", "en", {}, None),
+            ("a verdict", "en", {}, "123456782"),
+            ("the warning", "en", {}, "1234"),
+            ("a phone", "en", {"width": 360, "height": 640, "mobile": True}, "123456789"),
+            ("French", "fr", {}, "123456782"),
+            ("dark", "en", {}, "123456782"),
+        ]
+        for name, language, settings, entry in states:
+            with self.subTest(name):
+                page = self.open(language, **settings)
+                page.cdp("Emulation.setEmulatedMedia", features=[
+                    {"name": "prefers-color-scheme", "value": "dark" if name == "dark" else ""}])
+                if entry:
+                    page.check(entry)
+                page.js(source)
+                violations = self.drivers[language].execute_async_script("""
+                    const done = arguments[arguments.length - 1];
+                    axe.run(document, {resultTypes: ['violations']}).then(
+                        (r) => done(r.violations.map((v) => `${v.id}: ${v.help}: ` +
+                                                    v.nodes.map((n) => n.target).join(' '))),
+                        (e) => done([String(e)]));""")
+                self.assertEqual(violations, [])
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import unittest
 
 from pathlib import Path
 
-from browser import PAGE_URL, WARNING_TEXT, need, sentence_for
+from browser import LAYOUT_FAULTS, PAGE_URL, TEXT_SPACING, WARNING_TEXT, need, sentence_for
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
 from walkthrough import words_of  # noqa: E402
@@ -43,10 +43,11 @@ PREFERENCES = {
 class Firefox:
     """Firefox with a profile of its own, and a WebDriver BiDi session on it."""
 
-    def __init__(self, languages="en-US, en"):
+    def __init__(self, languages="en-US, en", **preferences):
         self.profile = tempfile.mkdtemp(prefix="tarnwick-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as prefs:
-            for name, value in dict(PREFERENCES, **{"intl.accept_languages": languages}).items():
+            for name, value in dict(PREFERENCES, **{"intl.accept_languages": languages},
+                                    **preferences).items():
                 prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.log = open(os.path.join(self.profile, "firefox.log"), "w+")
         self.process = subprocess.Popen(
@@ -222,6 +223,39 @@ class FirefoxPageTest(unittest.TestCase):
             self.assertGreaterEqual(margin, english_margin)
         finally:
             french.quit()
+
+    def test_layouts(self):
+        """What is drawn, in Firefox: with the text-spacing overrides, in a
+        short and in a narrow window, and with text alone at 200 %; in
+        English and in French."""
+        browsers = {"en": self.firefox, "fr": Firefox("fr-CA, fr"),
+                    "en, text at 200 %": Firefox(**{"ui.textScaleFactor": 200})}
+        rows = [("the window", None, None), ("text-spacing overrides", None, TEXT_SPACING),
+                ("a window 256 px tall", (800, 256), None),
+                ("400 % of a 1280-px window", (320, 180), None)]
+        try:
+            for language, firefox in browsers.items():
+                for name, viewport, style in rows:
+                    with self.subTest(f"{language}: {name}"):
+                        firefox.send("browsingContext.setViewport", context=firefox.context,
+                                     viewport={"width": viewport[0], "height": viewport[1]}
+                                     if viewport else None)
+                        firefox.open(PAGE_URL)
+                        if style:
+                            firefox.js(f"(() => {{ {style}; return true; }})()")
+                            firefox.js("new Promise((done) => requestAnimationFrame(() => "
+                                       "requestAnimationFrame(() => done(true))))")
+                        firefox.js("""(() => {
+                            document.getElementById('Text1').value = '000000000';
+                            document.getElementById('Command1').click();
+                            return true; })()""")
+                        self.assertEqual(firefox.js(f"(() => {{ {LAYOUT_FAULTS} }})()"), [])
+        finally:
+            self.firefox.send("browsingContext.setViewport", context=self.firefox.context,
+                              viewport=None)
+            for language, firefox in browsers.items():
+                if firefox is not self.firefox:
+                    firefox.quit()
 
     def test_typing(self):
         # Records every text that typing delivers to the box.

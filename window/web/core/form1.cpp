@@ -93,15 +93,17 @@ TARNWICK_EXPORT(chooseLanguage) std::size_t chooseLanguage(std::size_t length) {
     return static_cast<std::size_t>(&chosen - tarnwick::texts::kLanguages.data());
 }
 
-// How much wider than the design the form is in the page's language, in CSS
-// pixels: measured by the page, in its fonts.
+// How much wider than the design the form is, in CSS pixels, measured by the
+// page in its fonts: as much as the page's language needs beside English, as
+// on the desktop, and then as much as the person's settings (a larger face,
+// wider spacing) need for every text to fit.
 TARNWICK_EXPORT(extraWidth) int extraWidth() {
     constexpr int kCssDpi = 96;
-    return tarnwick::form1::extraWidth(
-        *tarnwick::language, kCssDpi,
-        [](const tarnwick::form1::Row& row, std::u16string_view text) {
-            return pageTextWidth(tarnwick::form1::indexOf(row), text.data(), text.size());
-        });
+    const auto measure = [](const tarnwick::form1::Row& row, std::u16string_view text) {
+        return pageTextWidth(tarnwick::form1::indexOf(row), text.data(), text.size());
+    };
+    return std::max(tarnwick::form1::extraWidth(*tarnwick::language, kCssDpi, measure),
+                    tarnwick::form1::widthForTexts(*tarnwick::language, kCssDpi, measure));
 }
 
 // The key code as the entry filter leaves it: 0 when the box takes nothing.

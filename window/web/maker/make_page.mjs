@@ -31,10 +31,18 @@ function geometryStyle(design) {
   const rules = [
     `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
       `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
-      `--toolkit-font:${fontSize(design.toolkitPointSize)} system-ui,sans-serif}`,
+      `--toolkit-font:${fontSize(design.toolkitPointSize)} system-ui,sans-serif;` +
+      `--prompt-size:${fontSize(Object.values(design.controls).find((c) => c.caption === "prompt").pointSize)}}`,
   ];
   for (const [name, c] of Object.entries(design.controls)) {
-    const size = c.sizesToText ? "" : `width:${px(c.width)};height:${px(c.height)};`;
+    // A button grows past its row's width where its caption needs it; a box
+    // that reaches past the client area (the version's does) ends at its edge,
+    // which the form no longer clips, so that the page needs no scrolling.
+    const width =
+      c.kind === "Button"
+        ? `min-width:${px(c.width)};width:max-content;`
+        : `width:${px(Math.min(c.width, design.client.width - c.left))};`;
+    const size = c.sizesToText ? "" : `${width}height:${px(c.height)};`;
     const font = c.toolkitFont ? "" : `font:${c.bold ? "bold " : ""}${fontSize(c.pointSize)} ${faces};`;
     const align = c.centred ? "text-align:center;" : "";
     const left = `calc((${c.left}${shifts[c.anchor]}) * var(--px))`;
@@ -43,18 +51,27 @@ function geometryStyle(design) {
   return rules.join("\n");
 }
 
+// The control that shows the verdict.
+const resultLine = "Label1";
+
 // Each control of the design, in its order, as the element of its kind.
 function controlElements(design) {
   const elements = [];
   for (const [name, c] of Object.entries(design.controls)) {
     const caption = c.caption ? escapeHtml(design.texts[c.caption]) : "";
+    // The box takes nothing until its filter is ready: the script makes it
+    // writable then.
     if (c.kind === "TextBox")
       elements.push(
         `<input id="${name}" type="text" inputmode="numeric" maxlength="${design.entryLength}" ` +
-          `autocomplete="off" autocapitalize="off" spellcheck="false" autofocus>`,
+          `autocomplete="off" autocapitalize="off" spellcheck="false" readonly autofocus>`,
       );
     else if (c.kind === "Button") elements.push(`<button id="${name}" type="button">${caption}</button>`);
     else if (c.names) elements.push(`<label id="${name}" for="${c.names}">${caption}</label>`);
+    else if (name === resultLine)
+      // Screen readers meet the verdict once, in the live region that tells
+      // them of it, where the result line stands in the reading order.
+      elements.push(`<div id="${name}" aria-hidden="true"></div>`, `<div id="announcer" role="status"></div>`);
     else elements.push(`<div id="${name}">${caption}</div>`);
   }
   return elements.join("\n");

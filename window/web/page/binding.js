@@ -202,7 +202,7 @@
 
   // The form in the page's language: the first of the browser's languages
   // that the program has, by the core's rule. Its texts replace the English
-  // ones the page is written in, and the form widens as far as they need.
+  // ones the page is written in.
   function showLanguage() {
     const list = [];
     let length = 0;
@@ -217,24 +217,44 @@
     const language = pageDesign.languages[core.chooseLanguage(text.length)];
     document.documentElement.lang = `${language.code}-${pageDesign.region}`;
     document.title = language.caption;
+    byId("heading").textContent = language.caption;
     byId("Label2").textContent = language.prompt;
     Command1.textContent = language.check;
     Command2.textContent = language.clear;
-    if (language === pageDesign.languages[0]) return;
-    const extra = core.extraWidth();
-    if (extra > 0) document.documentElement.style.setProperty("--extra-width", String(extra));
   }
 
-  // How wide a text is in a control's font, in the form's own pixels (on a
-  // narrow screen every length is shrunk alike): the control shows it for a
-  // moment, before anything is drawn.
+  // The form widens as far as its texts need, by the core's rule: for the
+  // page's language, and for whatever the person's settings do to the texts
+  // (another face, a larger size, wider spacing). Anew when those change.
+  const root = document.documentElement;
+  const form = byId("Form1");
+  const measurer = document.createElement("span");
+  measurer.setAttribute("aria-hidden", "true");
+  measurer.style.cssText = "position:absolute;visibility:hidden;white-space:pre;left:0;top:0";
+  function fit() {
+    root.style.setProperty("--extra-width", "0");
+    form.append(measurer);
+    const extra = core.extraWidth();
+    measurer.remove();
+    root.style.setProperty("--extra-width", String(extra));
+  }
+
+  // How wide a control must be for a text, in the form's own pixels (on a
+  // narrow screen every length is shrunk alike): the text in the control's
+  // font and spacing, and the control's padding and border.
+  // Longhands: not every browser gives the font shorthand's computed value.
+  const measured = ["fontFamily", "fontSize", "fontWeight", "fontStyle", "fontStretch",
+    "letterSpacing", "wordSpacing", "fontKerning", "textTransform"];
   function textWidth(row, address, length) {
     const control = byId(pageDesign.controls[row]);
-    const shown = control.textContent;
-    control.textContent = textAt(address, length);
-    const width = control.getBoundingClientRect().width;
-    control.textContent = shown;
-    return Math.ceil((width * pageDesign.clientWidth) / byId("Form1").getBoundingClientRect().width);
+    const style = getComputedStyle(control);
+    for (const property of measured) measurer.style[property] = style[property];
+    measurer.textContent = textAt(address, length);
+    const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
+      .map((side) => parseFloat(style[side]) || 0)
+      .reduce((sum, width) => sum + width, 0);
+    const width = measurer.getBoundingClientRect().width + frame;
+    return Math.ceil((width * pageDesign.clientWidth) / form.getBoundingClientRect().width);
   }
   form1.textWidth = textWidth;
 
@@ -246,6 +266,12 @@
   core._initialize?.();
   suspension = core.suspensionArea();
   showLanguage();
+  fit();
+  // A text whose size changes (a style the person applies, a face that
+  // arrives) fits anew, before it is drawn. Fitting moves controls but
+  // resizes none of them, so it does not call itself again.
+  new ResizeObserver(fit).observe(byId("Label2"));
+  Text1.readOnly = false;
   const ready = Promise.resolve();
   document.documentElement.dataset.ready = "";
 })();
