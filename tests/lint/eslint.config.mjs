@@ -15,6 +15,15 @@ export default [
     },
   },
   {
+    // The web app's service worker, after the cache's name and the files to
+    // keep, which the page maker writes in front of it.
+    files: ["window/web/page/service_worker.js"],
+    languageOptions: {
+      sourceType: "script",
+      globals: { ...globals.serviceworker, cacheName: "readonly", kept: "readonly" },
+    },
+  },
+  {
     files: ["**/*.mjs"],
     languageOptions: { sourceType: "module", globals: globals.node },
   },

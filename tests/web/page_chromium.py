@@ -5,11 +5,15 @@ the warning, Clear, the focus order, the layout at 96 dpi, the phone view, a
 dark preference, no network, and the page in French where the browser asks
 for it."""
 
+import functools
+import http.server
 import json
+import os
 import random
 import re
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -52,9 +56,9 @@ def start_chromium(language="en-US"):
 class Page:
     """The page, freshly loaded, with what the tests read and do on it."""
 
-    def __init__(self, driver):
+    def __init__(self, driver, url=PAGE_URL):
         self.driver = driver
-        driver.get(PAGE_URL)
+        driver.get(url)
         WebDriverWait(driver, 10).until(
             lambda d: d.execute_script("return 'ready' in document.documentElement.dataset"))
 
@@ -703,6 +707,52 @@ class PageForEveryoneTest(unittest.TestCase):
                                                     v.nodes.map((n) => n.target).join(' '))),
                         (e) => done([String(e)]));""")
                 self.assertEqual(violations, [])
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class WebAppTest(unittest.TestCase):
+    """build/web/site served from a web host (here http://127.0.0.1): Chromium
+    finds it installable, it asks for nothing beyond its own origin, and once
+    visited it opens and works with the host gone."""
+
+    def test_installable_and_offline(self):
+        site = os.environ["TARNWICK_SITE"]
+        server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        url = f"http://127.0.0.1:{server.server_address[1]}/"
+        driver = start_chromium()
+        try:
+            page = Page(driver, url)
+            WebDriverWait(driver, 20).until(lambda d: d.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.getRegistration().then(
+                    (r) => done(!!(r && r.active && r.active.state === 'activated')))"""))
+            page = Page(driver, url)  # now under the worker
+            self.assertTrue(page.js("return !!navigator.serviceWorker.controller"))
+            errors = page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+            self.assertEqual(errors, [])
+            manifest = page.cdp("Page.getAppManifest")
+            self.assertEqual(manifest.get("errors", []), [])
+            for entry in driver.get_log("performance"):
+                message = json.loads(entry["message"])["message"]
+                if message["method"] == "Network.requestWillBeSent":
+                    requested = message["params"]["request"]["url"]
+                    if not requested.startswith("data:"):
+                        self.assertTrue(requested.startswith(url), requested)
+            # The host goes; the app opens and checks all the same.
+            server.shutdown()
+            server.server_close()
+            page = Page(driver, url)
+            page.check("123456782")
+            self.assertEqual(page.result, words_of("en").valid)
+        finally:
+            driver.quit()
+            server.server_close()
 
 
 if __name__ == "__main__":

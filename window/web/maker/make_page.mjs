@@ -2,14 +2,18 @@
 // (read from the design module), the style, the script with the core module
 // inlined, the icon, and a Content-Security-Policy that admits exactly that
 // style and script and nothing from anywhere.
-//   node make_page.mjs DESIGN.wasm CORE.wasm PAGE_DIR ICON.svg OUT.html
-// PAGE_DIR holds the page's template, style and script.
+//   node make_page.mjs DESIGN.wasm CORE.wasm PAGE_DIR ICON.svg OUT.html [SITE_DIR ICONS_DIR VERSION]
+// PAGE_DIR holds the page's template, style and script. With SITE_DIR, it
+// also writes the page as a web app there, for a web host: the same page as
+// index.html with its manifest, the icons of ICONS_DIR (NN.png) and a service
+// worker that keeps them all for offline use.
 import { createHash } from "node:crypto";
-import { readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { readDesign } from "./read_design.mjs";
 
-const [designFile, coreFile, pageDir, iconFile, outFile] = process.argv.slice(2);
+const [designFile, coreFile, pageDir, iconFile, outFile, siteDir, iconsDir, version] =
+  process.argv.slice(2);
 
 const escapeHtml = (text) =>
   text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
@@ -17,6 +21,7 @@ const px = (n) => `calc(${n} * var(--px))`;
 // Points are 1/72 inch, CSS pixels 1/96.
 const fontSize = (points) => px((points * 96) / 72);
 const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
+const hex = (channels) => "#" + channels.map((c) => c.toString(16).padStart(2, "0")).join("");
 
 function geometryStyle(design) {
   const { fontFace, scalableFontFace } = design.texts;
@@ -96,33 +101,73 @@ const pageDesign = {
   languages: design.languages,
   region: design.region,
 };
-const script =
-  `const coreModule="${core}";\nconst pageDesign=${JSON.stringify(pageDesign)};\n` +
-  compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
 const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
-const csp = [
-  "default-src 'none'",
-  `script-src ${sha256(script)} 'wasm-unsafe-eval'`,
-  `style-src ${sha256(style)}`,
-  "img-src data:",
-  "base-uri 'none'",
-  "form-action 'none'",
-].join("; ");
 
-const fills = {
-  CSP: csp,
-  CAPTION: escapeHtml(design.texts.caption),
-  LANGUAGE: `${design.languages[0].code}-${design.region}`,
-  ICON: "data:image/svg+xml," + encodeURIComponent(icon),
-  CONTROLS: controlElements(design),
-  PRODUCT_NAME: escapeHtml(design.texts.productName),
-};
-let page = readFileSync(join(pageDir, "page.html"), "utf8");
-page = page.replace(/@([A-Z_]+)@/g, (whole, key) => {
-  if (!(key in fills)) throw new Error(`page.html: nothing fills ${whole}`);
-  return fills[key];
-});
-// Last, and as functions, so that nothing in them is taken for a pattern.
-page = page.replace("<style></style>", () => `<style>${style}</style>`);
-page = page.replace("<script></script>", () => `<script>${script}</script>`);
-writeFileSync(outFile, page);
+// The page; for a web host (site), with its manifest and service worker.
+function makePage(site) {
+  const shared = site ? { ...pageDesign, serviceWorker: "service-worker.js" } : pageDesign;
+  const script =
+    `const coreModule="${core}";\nconst pageDesign=${JSON.stringify(shared)};\n` +
+    compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
+  const csp = [
+    "default-src 'none'",
+    `script-src ${sha256(script)} 'wasm-unsafe-eval'`,
+    `style-src ${sha256(style)}`,
+    // A web app's icons come from its own host.
+    site ? "img-src data: 'self'" : "img-src data:",
+    ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
+    "base-uri 'none'",
+    "form-action 'none'",
+  ].join("; ");
+  const fills = {
+    CSP: csp,
+    CAPTION: escapeHtml(design.texts.caption),
+    LANGUAGE: `${design.languages[0].code}-${design.region}`,
+    ICON: "data:image/svg+xml," + encodeURIComponent(icon),
+    CONTROLS: controlElements(design),
+    PRODUCT_NAME: escapeHtml(design.texts.productName),
+    APP: site
+      ? `\n<link rel="manifest" href="manifest.webmanifest">\n<meta name="theme-color" content="${hex(design.colours.form)}">`
+      : "",
+  };
+  let page = readFileSync(join(pageDir, "page.html"), "utf8");
+  page = page.replace(/@([A-Z_]+)@/g, (whole, key) => {
+    if (!(key in fills)) throw new Error(`page.html: nothing fills ${whole}`);
+    return fills[key];
+  });
+  // Last, and as functions, so that nothing in them is taken for a pattern.
+  page = page.replace("<style></style>", () => `<style>${style}</style>`);
+  page = page.replace("<script></script>", () => `<script>${script}</script>`);
+  return page;
+}
+
+writeFileSync(outFile, makePage(false));
+
+if (siteDir) {
+  mkdirSync(join(siteDir, "icons"), { recursive: true });
+  writeFileSync(join(siteDir, "index.html"), makePage(true));
+  const icons = readdirSync(iconsDir)
+    .filter((name) => /^\d+\.png$/.test(name))
+    .map((name) => parseInt(name, 10))
+    .sort((a, b) => a - b);
+  for (const size of icons) copyFileSync(join(iconsDir, `${size}.png`), join(siteDir, "icons", `${size}.png`));
+  const manifest = {
+    name: design.texts.productName,
+    short_name: design.texts.productName,
+    lang: `${design.languages[0].code}-${design.region}`,
+    start_url: "./",
+    scope: "./",
+    display: "standalone",
+    background_color: hex(design.colours.form),
+    theme_color: hex(design.colours.form),
+    icons: icons.map((size) => ({ src: `icons/${size}.png`, sizes: `${size}x${size}`, type: "image/png" })),
+  };
+  writeFileSync(join(siteDir, "manifest.webmanifest"), JSON.stringify(manifest, null, 2) + "\n");
+  const kept = ["./", "index.html", "manifest.webmanifest", ...icons.map((size) => `icons/${size}.png`)];
+  // The cache's name changes with the page, so that a new page replaces it.
+  const cacheName = `tarnwick-${version}-${createHash("sha256").update(makePage(true)).digest("hex").slice(0, 12)}`;
+  const worker =
+    `"use strict";\nconst cacheName=${JSON.stringify(cacheName)};\nconst kept=${JSON.stringify(kept)};\n` +
+    readFileSync(join(pageDir, "service_worker.js"), "utf8");
+  writeFileSync(join(siteDir, "service-worker.js"), worker);
+}

@@ -273,5 +273,9 @@
   new ResizeObserver(fit).observe(byId("Label2"));
   Text1.readOnly = false;
   const ready = Promise.resolve();
+  // From a web host, the page keeps itself for use with no network; opened
+  // from disk it needs none.
+  if (pageDesign.serviceWorker && "serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register(pageDesign.serviceWorker).catch(() => {});
   document.documentElement.dataset.ready = "";
 })();
