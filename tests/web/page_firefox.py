@@ -19,7 +19,19 @@ from pathlib import Path
 from browser import LAYOUT_FAULTS, PAGE_URL, TEXT_SPACING, WARNING_TEXT, need, sentence_for
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
+from desktop import Atspi, children, descendants, text_of, wait_for  # noqa: E402
 from walkthrough import words_of  # noqa: E402
+
+
+def page_document(firefox):
+    """The page's document in Firefox's accessibility tree, once it is there."""
+    title = firefox.js("document.title")
+    for app in children(Atspi.get_desktop(0)):
+        if app and "firefox" in (app.get_name() or "").lower():
+            for node in descendants(app):
+                if node.get_role() == Atspi.Role.DOCUMENT_WEB and node.get_name() == title:
+                    return node
+    return None
 
 websocket = need("websocket", "python3-websocket")
 
@@ -43,7 +55,7 @@ PREFERENCES = {
 class Firefox:
     """Firefox with a profile of its own, and a WebDriver BiDi session on it."""
 
-    def __init__(self, languages="en-US, en", **preferences):
+    def __init__(self, languages="en-US, en", environment=None, **preferences):
         self.profile = tempfile.mkdtemp(prefix="tarnwick-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as prefs:
             for name, value in dict(PREFERENCES, **{"intl.accept_languages": languages},
@@ -53,7 +65,8 @@ class Firefox:
         self.process = subprocess.Popen(
             ["firefox-esr", "--no-remote", "--new-instance", "--profile", self.profile,
              "--remote-debugging-port=0", "about:blank"],
-            stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+            env=dict(os.environ, **(environment or {})))
         address = self.wait("the WebDriver BiDi address", self.bidi_address, 60)
         self.socket = websocket.create_connection(f"{address}/session", timeout=30,
                                                    suppress_origin=True)
@@ -91,8 +104,10 @@ class Firefox:
                 return message["result"]
 
     def js(self, expression):
-        """The value of an expression in the page, through JSON."""
-        result = self.send("script.evaluate", expression=f"JSON.stringify({expression})",
+        """The value of an expression in the page (a promise's, once it is
+        settled), through JSON."""
+        result = self.send("script.evaluate",
+                           expression=f"(async () => JSON.stringify(await ({expression})))()",
                            target={"context": self.context}, awaitPromise=True)
         value = result["result"]
         if value["type"] != "string":
@@ -256,6 +271,28 @@ class FirefoxPageTest(unittest.TestCase):
             for language, firefox in browsers.items():
                 if firefox is not self.firefox:
                     firefox.quit()
+
+    def test_met_once_in_the_accessibility_tree(self):
+        """What a screen reader reads line by line in Firefox, over AT-SPI:
+        each verdict once, and one heading."""
+        firefox = Firefox(environment={"GNOME_ACCESSIBILITY": "1"})
+        try:
+            firefox.open(PAGE_URL)
+            verdict = words_of("en").valid
+            firefox.js("""(() => {
+                document.getElementById('Text1').value = '123456782';
+                document.getElementById('Command1').click();
+                return true; })()""")
+            document = wait_for("the page over AT-SPI", lambda: page_document(firefox))
+            holding = wait_for("the verdict over AT-SPI", lambda: [
+                node for node in [document, *descendants(document)]
+                if node.get_text_iface() and verdict in text_of(node)])
+            self.assertEqual(len(holding), 1, [n.get_role_name() for n in holding])
+            headings = [text_of(node) for node in descendants(document)
+                        if node.get_role() == Atspi.Role.HEADING]
+            self.assertEqual(headings, ["Tarnwick"])
+        finally:
+            firefox.quit()
 
     def test_typing(self):
         # Records every text that typing delivers to the box.
