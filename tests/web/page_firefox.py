@@ -243,19 +243,29 @@ class FirefoxPageTest(unittest.TestCase):
         """What is drawn, in Firefox: with the text-spacing overrides, in a
         short and in a narrow window, and with text alone at 200 %; in
         English and in French."""
+        # Text-only zoom, one step of ctrl+plus from 100 % to 200 %.
+        text_zoom = {"browser.zoom.full": False, "browser.zoom.siteSpecific": False,
+                     "toolkit.zoomManager.zoomValues": ".5,1,2"}
         browsers = {"en": self.firefox, "fr": Firefox("fr-CA, fr"),
-                    "en, text at 200 %": Firefox(**{"ui.textScaleFactor": 200})}
+                    "en, text at 200 %": Firefox(**text_zoom)}
         rows = [("the window", None, None), ("text-spacing overrides", None, TEXT_SPACING),
                 ("a window 256 px tall", (800, 256), None),
                 ("400 % of a 1280-px window", (320, 180), None)]
+        prompt = "getComputedStyle(document.getElementById('Label2')).fontSize"
+        zoomed = f"{2 * float(self.firefox.js(prompt)[:-2]):g}px"
         try:
             for language, firefox in browsers.items():
                 for name, viewport, style in rows:
+                    if "200 %" in language and viewport:
+                        continue  # text-only zoom is for a window of its usual size
                     with self.subTest(f"{language}: {name}"):
                         firefox.send("browsingContext.setViewport", context=firefox.context,
                                      viewport={"width": viewport[0], "height": viewport[1]}
                                      if viewport else None)
                         firefox.open(PAGE_URL)
+                        if "200 %" in language and firefox.js(prompt) != zoomed:
+                            keys("ctrl+plus")  # to the window open() activated
+                            firefox.wait("the text zoomed", lambda: firefox.js(prompt) == zoomed)
                         if style:
                             firefox.js(f"(() => {{ {style}; return true; }})()")
                             firefox.js("new Promise((done) => requestAnimationFrame(() => "

@@ -228,33 +228,27 @@
   // (another face, a larger size, wider spacing). Anew when those change.
   const root = document.documentElement;
   const form = byId("Form1");
-  const measurer = document.createElement("span");
-  measurer.setAttribute("aria-hidden", "true");
-  measurer.style.cssText = "position:absolute;visibility:hidden;white-space:pre;left:0;top:0";
   function fit() {
     root.style.setProperty("--extra-width", "0");
-    form.append(measurer);
-    const extra = core.extraWidth();
-    measurer.remove();
-    root.style.setProperty("--extra-width", String(extra));
+    root.style.setProperty("--extra-width", String(core.extraWidth()));
   }
 
   // How wide a control must be for a text, in the form's own pixels (on a
-  // narrow screen every length is shrunk alike): the text in the control's
-  // font and spacing, and the control's padding and border.
-  // Longhands: not every browser gives the font shorthand's computed value.
-  const measured = ["fontFamily", "fontSize", "fontWeight", "fontStyle", "fontStretch",
-    "letterSpacing", "wordSpacing", "fontKerning", "textTransform"];
+  // narrow screen every length is shrunk alike): the control itself shows
+  // the text at its own width for a moment, before anything is drawn, in its
+  // own face, size and spacing, whatever the person's settings make of them.
   function textWidth(row, address, length) {
     const control = byId(pageDesign.controls[row]);
-    const style = getComputedStyle(control);
-    for (const property of measured) measurer.style[property] = style[property];
-    measurer.textContent = textAt(address, length);
-    const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
-      .map((side) => parseFloat(style[side]) || 0)
-      .reduce((sum, width) => sum + width, 0);
-    const width = measurer.getBoundingClientRect().width + frame;
-    return Math.ceil((width * pageDesign.clientWidth) / form.getBoundingClientRect().width);
+    const shown = control.textContent;
+    const { width, minWidth } = control.style;
+    control.style.width = "max-content";
+    control.style.minWidth = "0";
+    control.textContent = textAt(address, length);
+    const needed = control.getBoundingClientRect().width;
+    control.textContent = shown;
+    control.style.width = width;
+    control.style.minWidth = minWidth;
+    return Math.ceil((needed * pageDesign.clientWidth) / form.getBoundingClientRect().width);
   }
   form1.textWidth = textWidth;
 
