@@ -129,6 +129,13 @@ def application_locale(pid):
     return None
 
 
+def put_on_clipboard(text):
+    """Puts a text on the X clipboard. xclip stays behind to serve it; it ends
+    with the X server."""
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+
 def click(accessible):
     """A mouse click in the middle of a control, where AT-SPI says it is."""
     box = accessible.get_extents(Atspi.CoordType.SCREEN)
@@ -211,9 +218,7 @@ class AtspiDriver:
         click(self.buttons[name])
 
     def clipboard(self, text):
-        # xclip stays behind to serve the clipboard; it ends with the X server.
-        subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        put_on_clipboard(text)
 
     # The person's eyes.
     def entry(self):

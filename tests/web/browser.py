@@ -22,7 +22,12 @@ def load_design():
 
 DESIGN = load_design()
 
-WARNING_TEXT = "Enter 9 digits whole number"
+sys.path.insert(0, str(HERE.parent / "real_window"))
+from walkthrough import words_of  # noqa: E402
+
+ENGLISH = words_of("en")
+WARNING_TEXT = ENGLISH.warning["text"]
+
 
 
 def string_luhn_valid(digits):
@@ -38,8 +43,8 @@ def string_luhn_valid(digits):
 
 
 def sentence_for(entry):
-    """The sentence the program shows for an entry of nine ASCII digits."""
-    return f"The SIN {entry} is {'VALID.' if string_luhn_valid(entry) else 'INVALID!'}"
+    """The sentence the English page shows for an entry of nine ASCII digits."""
+    return ENGLISH.sentence(entry, string_luhn_valid(entry))
 
 
 def need(module, package):

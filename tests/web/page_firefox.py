@@ -19,8 +19,12 @@ from pathlib import Path
 from browser import LAYOUT_FAULTS, PAGE_URL, TEXT_SPACING, WARNING_TEXT, need, sentence_for
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
-from desktop import Atspi, children, descendants, text_of, wait_for  # noqa: E402
+from desktop import (Atspi, children, descendants, require_tools, text_of,  # noqa: E402
+                     wait_for)
 from walkthrough import words_of  # noqa: E402
+
+require_tools(("firefox-esr", "firefox-esr"), ("xdotool", "xdotool"),
+              ("setxkbmap", "x11-xkb-utils"), ("xclip", "xclip"))
 
 
 def page_document(firefox):
@@ -35,10 +39,6 @@ def page_document(firefox):
 
 websocket = need("websocket", "python3-websocket")
 
-for tool, package in (("firefox-esr", "firefox-esr"), ("xdotool", "xdotool"),
-                      ("setxkbmap", "x11-xkb-utils"), ("xclip", "xclip")):
-    if not shutil.which(tool):
-        sys.exit(f"{tool} is missing: install the package {package} (./test does)")
 
 # Quiet and private: no first-run pages, no telemetry, no updates.
 PREFERENCES = {

@@ -13,15 +13,11 @@ from pathlib import Path
 from browser import PAGE_URL
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
-from desktop import (Atspi, click, descendants, report, require_tools, wait_for,  # noqa: E402
+from desktop import (Atspi, by_role, click, report, require_tools, wait_for,  # noqa: E402
                      wait_quietly, xdotool)
 from screen_reader import (Orca, SpeechServer, listen_through,  # noqa: E402
                            refuse_beside_another_orca)
 from walkthrough import words_of  # noqa: E402
-
-
-def with_role(node, role):
-    return [c for c in descendants(node) if c.get_role() == role]
 
 
 def find_page(title):
@@ -31,7 +27,7 @@ def find_page(title):
         app = desktop.get_child_at_index(i)
         if app is None:
             continue
-        for document in with_role(app, Atspi.Role.DOCUMENT_WEB):
+        for document in by_role(app, Atspi.Role.DOCUMENT_WEB):
             if document.get_name() == title:
                 return document
     return None
@@ -76,8 +72,8 @@ def main():
                  f"--app={PAGE_URL}"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             page = wait_for("the page over AT-SPI", lambda: find_page("Tarnwick"), 30)
-            entry = wait_for("the entry box", lambda: with_role(page, Atspi.Role.ENTRY))[0]
-            buttons = {b.get_name(): b for b in with_role(page, Atspi.Role.PUSH_BUTTON)}
+            entry = wait_for("the entry box", lambda: by_role(page, Atspi.Role.ENTRY))[0]
+            buttons = {b.get_name(): b for b in by_role(page, Atspi.Role.PUSH_BUTTON)}
             window = xdotool("search", "--sync", "--onlyvisible", "--class", "chromium").split()
             xdotool("windowactivate", "--sync", window[-1])
             # A screen reader may keep a page's keys for its own navigation
@@ -85,7 +81,7 @@ def main():
             # ... and may keep Return in the warning for itself too (Orca 48
             # does): OK is clicked.
             def press_ok():
-                ok = [b for b in with_role(page, Atspi.Role.PUSH_BUTTON) if b.get_name() == "OK"]
+                ok = [b for b in by_role(page, Atspi.Role.PUSH_BUTTON) if b.get_name() == "OK"]
                 click(ok[0])
 
             listen_through(orca, entry, buttons, words_of("en"),

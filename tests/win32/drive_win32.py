@@ -10,7 +10,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "real_window"))
-from desktop import expect, report, require_tools, wait_for, xdotool  # noqa: E402
+from desktop import (expect, put_on_clipboard, report, require_tools, wait_for,  # noqa: E402
+                     xdotool)
 from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
@@ -107,12 +108,6 @@ def icon_sizes(window_id):
     return sizes
 
 
-def clipboard(text):
-    # xclip stays behind to serve the clipboard; it ends with the X server.
-    subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-
-
 def empty_entry(window):
     for _ in range(3):
         if window.focus() == TEXT1:
@@ -145,7 +140,7 @@ class Win32Driver:
         self.window.click(name)
 
     def clipboard(self, text):
-        clipboard(text)
+        put_on_clipboard(text)
 
     def entry(self):
         return self.window.text(TEXT1)
@@ -281,7 +276,7 @@ def main(program, probe_exe, dpi, message_locale):
 
         # Ctrl+X and Ctrl+C do nothing; the box's own menu pastes; no half pair.
         empty_entry(window)
-        clipboard("1234567890123")
+        put_on_clipboard("1234567890123")
         xdotool("key", "shift+Insert")
         wait_for("the paste", lambda: window.text(TEXT1), 5)
         xdotool("key", "shift+Home", "ctrl+x", "ctrl+c")
