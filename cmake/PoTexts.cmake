@@ -23,7 +23,7 @@
 # else (plural forms, say) stops the build with the line's number.
 function(_tarnwick_read_po file prefix)
     file(READ ${file} content)
-    if(content MATCHES "<(backslash|semicolon|open|close)>")
+    if(content MATCHES "<(backslash|escaped-backslash|semicolon|open|close)>")
         message(FATAL_ERROR "${file}: holds a word these texts are read with: ${CMAKE_MATCH_0}")
     endif()
     # Kept out of CMake's list syntax while the file is split into lines.
@@ -119,13 +119,9 @@ macro(_tarnwick_keep_entry)
     endif()
 endmacro()
 
-# A text from its escaped form: the PO escapes undone, CMake's placeholders
-# turned back.
-function(_tarnwick_unescape escaped out)
+# A text as the PO file writes it, CMake's placeholders turned back.
+function(_tarnwick_restore escaped out)
     set(text "${escaped}")
-    string(REPLACE "<backslash>n" "\n" text "${text}")
-    string(REPLACE "<backslash>\"" "\"" text "${text}")
-    string(REPLACE "<backslash><backslash>" "\\" text "${text}")
     string(REPLACE "<backslash>" "\\" text "${text}")
     string(REPLACE "<semicolon>" ";" text "${text}")
     string(REPLACE "<open>" "[" text "${text}")
@@ -133,12 +129,15 @@ function(_tarnwick_unescape escaped out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(_tarnwick_restore escaped out)
+# A text from its escaped form: the PO escapes undone, left to right (an
+# escaped backslash first, so that the one after it starts nothing).
+function(_tarnwick_unescape escaped out)
     set(text "${escaped}")
-    string(REPLACE "<backslash>" "\\" text "${text}")
-    string(REPLACE "<semicolon>" ";" text "${text}")
-    string(REPLACE "<open>" "[" text "${text}")
-    string(REPLACE "<close>" "]" text "${text}")
+    string(REPLACE "<backslash><backslash>" "<escaped-backslash>" text "${text}")
+    string(REPLACE "<backslash>n" "\n" text "${text}")
+    string(REPLACE "<backslash>\"" "\"" text "${text}")
+    string(REPLACE "<escaped-backslash>" "<backslash>" text "${text}")
+    _tarnwick_restore("${text}" text)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

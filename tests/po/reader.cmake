@@ -17,9 +17,9 @@ expect("names" "${TARNWICK_TEXT_NAMES}"
     "joined;escaped;untranslated;fuzzy;stale;package_summary")
 expect("continued English" "${TARNWICK_TEXT_en_joined}" "one; two [three]")
 expect("continued translation" "${TARNWICK_TEXT_xx_joined}" "un; deux [trois]")
-expect("escapes undone" "${TARNWICK_TEXT_en_escaped}" "say \"hi\" \\ back\\\\slash\nnext")
+expect("escapes undone" "${TARNWICK_TEXT_en_escaped}" "say \"hi\" \\ back\\\\slash\nnext, not \\n")
 expect("escapes kept" "${TARNWICK_TEXT_ESCAPED_en_escaped}"
-    [[say \"hi\" \\ back\\\\slash\nnext]])
+    [[say \"hi\" \\ back\\\\slash\nnext, not \\n]])
 expect("translated escapes" "${TARNWICK_TEXT_xx_escaped}" "dis « \"salut\" »\\\n")
 expect("empty: English" "${TARNWICK_TEXT_xx_untranslated}" "stays English")
 expect("fuzzy: English" "${TARNWICK_TEXT_xx_fuzzy}" "fuzzy English")
