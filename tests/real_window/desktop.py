@@ -108,10 +108,9 @@ def application_locale(pid):
     """The message locale a process's accessibility layer says its texts are
     in (the AT-SPI Application's GetLocale, which screen readers read), asked
     over the accessibility bus."""
-    address = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
-                              "--object-path", "/org/a11y/bus", "--method",
-                              "org.a11y.Bus.GetAddress"], check=True, capture_output=True,
-                             text=True).stdout.strip()[2:-3]  # "('ADDRESS',)"
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, None, Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
     bus = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
         | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
