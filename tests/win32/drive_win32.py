@@ -15,6 +15,7 @@ from desktop import (expect, put_on_clipboard, report, require_tools, wait_for, 
 from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
+WS_VISIBLE = 0x10000000
 
 
 class Window:
@@ -29,6 +30,12 @@ class Window:
 
     def probe(self, what):
         return self.probe_args(what)
+
+    def shown(self):
+        """The window, once it is shown: it is made, then placed, then shown,
+        so that the probe may find it before it stands where it will."""
+        window = self.probe("window")
+        return window if window and window["style"] & WS_VISIBLE else None
 
     def probe_args(self, *args):
         # The probe always prints an answer, "null" for none: no output at
@@ -191,7 +198,7 @@ def english_margin(program, probe_exe):
     app = start(program, "en_CA.UTF-8")
     try:
         window = Window(probe_exe)
-        wait_for("the English window", lambda: window.probe("window"))
+        wait_for("the English window shown", window.shown)
         window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
         xdotool("windowactivate", "--sync", window_id)
         return widest_verdict_margin(window, words_of("en"))
@@ -210,7 +217,7 @@ def main(program, probe_exe, dpi, message_locale):
     app = start(program, message_locale)
     try:
         window = Window(probe_exe)
-        shown = wait_for("the window", lambda: window.probe("window"))
+        shown = wait_for("the window shown", window.shown)
         window_id = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tarnwick$").split()[0]
         xdotool("windowactivate", "--sync", window_id)
 
