@@ -6,6 +6,7 @@
 #include "texts.h"
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -39,13 +40,27 @@ constexpr std::optional<std::size_t> languageOfEntry(std::u16string_view entry) 
     return std::nullopt;
 }
 
-// The first entry in a language the program has decides; a list with none
-// gives English. Takes any range of texts that convert to UTF-16 views.
+// The first entry in a language the program has decides: its place in the
+// list, or none. Takes any range of texts that convert to UTF-16 views.
+template <typename Preferences>
+std::optional<std::size_t> decidingEntry(const Preferences& preferences) {
+    std::size_t at = 0;
+    for (const auto& entry : preferences) {
+        if (languageOfEntry(entry))
+            return at;
+        ++at;
+    }
+    return std::nullopt;
+}
+
+// The language the deciding entry names; a list with none gives English.
 template <typename Preferences> const texts::Texts& languageFor(const Preferences& preferences) {
-    for (const auto& entry : preferences)
-        if (const std::optional<std::size_t> language = languageOfEntry(entry))
-            return texts::kLanguages[*language];
-    return texts::kEnglish;
+    const std::optional<std::size_t> deciding = decidingEntry(preferences);
+    if (!deciding)
+        return texts::kEnglish;
+    auto entry = std::begin(preferences);
+    std::advance(entry, static_cast<std::ptrdiff_t>(*deciding));
+    return texts::kLanguages[*languageOfEntry(*entry)];
 }
 
 } // namespace tarnwick

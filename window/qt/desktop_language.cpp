@@ -17,14 +17,18 @@ std::u16string_view unitsOf(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-} // namespace
-
-const texts::Texts& languageOfList(const QStringList& preferences) {
+std::vector<std::u16string_view> entriesOf(const QStringList& preferences) {
     std::vector<std::u16string_view> entries;
     entries.reserve(static_cast<std::size_t>(preferences.size()));
     for (const QString& entry : preferences)
         entries.push_back(unitsOf(entry));
-    return languageFor(entries);
+    return entries;
+}
+
+} // namespace
+
+const texts::Texts& languageOfList(const QStringList& preferences) {
+    return languageFor(entriesOf(preferences));
 }
 
 const texts::Texts& useDesktopLanguage() {
@@ -33,14 +37,11 @@ const texts::Texts& useDesktopLanguage() {
     // The locale of the entry that chose the language, its region kept, for
     // the accessibility layer; the program's own texts for C and POSIX.
     QLocale locale(QLocale::English, QLocale::Canada);
-    for (const QString& entry : preferences)
-        if (languageOfEntry(unitsOf(entry)) ==
-            static_cast<std::size_t>(&language - texts::kLanguages.data())) {
-            const QLocale named(entry);
-            if (named.language() != QLocale::C)
-                locale = named;
-            break;
-        }
+    if (const std::optional<std::size_t> deciding = decidingEntry(entriesOf(preferences))) {
+        const QLocale named(preferences[static_cast<qsizetype>(*deciding)]);
+        if (named.language() != QLocale::C)
+            locale = named;
+    }
     QLocale::setDefault(locale);
 
     if (&language != &texts::kEnglish) {

@@ -44,16 +44,13 @@ const texts::Texts& languageOfUiLanguages(std::wstring_view names) {
 
 const texts::Texts& useWindowsLanguage() {
     const std::wstring names = preferredLanguages();
-    const texts::Texts& language = languageOfUiLanguages(names);
+    const std::vector<std::u16string_view> entries = entriesOf(names);
+    const texts::Texts& language = languageFor(entries);
     // The thread's UI language: the entry that chose the language, its
     // region kept, or the language itself.
     std::wstring chosen;
-    for (const std::u16string_view entry : entriesOf(names))
-        if (languageOfEntry(entry) ==
-            static_cast<std::size_t>(&language - texts::kLanguages.data())) {
-            chosen.assign(entry.begin(), entry.end());
-            break;
-        }
+    if (const std::optional<std::size_t> deciding = decidingEntry(entries))
+        chosen.assign(entries[*deciding].begin(), entries[*deciding].end());
     if (chosen.empty() || chosen == L"C" || chosen == L"POSIX")
         chosen.assign(language.language.begin(), language.language.end());
     chosen.push_back(L'\0'); // the list's end
