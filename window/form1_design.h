@@ -213,6 +213,19 @@ inline std::array<std::u16string, 2> textsToFit(const Row& row, const texts::Tex
     return {std::u16string(captionText(row.caption, language)), {}};
 }
 
+// How far right, in pixels at a DPI, the texts of the labels that size
+// themselves reach in a language. measure(row, text) is the width, in
+// pixels, a text takes in the row's control as the edition draws it there.
+template <typename Measure>
+int labelsReach(const texts::Texts& language, int dpi, const Measure& measure) {
+    int furthest = 0;
+    for (const Row* row : kControlRows)
+        if (row->kind == Kind::Label && row->sizesToText)
+            for (const std::u16string& text : textsToFit(*row, language))
+                furthest = std::max(furthest, pixelBounds(*row, dpi).left + measure(*row, text));
+    return furthest;
+}
+
 // How far inside the right-hand edge the widest English verdict ends in the
 // face the layout was drawn for (Arial's widths): the least room the page
 // leaves after any text when it grows for the person's settings.
@@ -220,41 +233,27 @@ inline constexpr int kTextMargin = 210;
 
 // How much wider than the table the window must be for every text to end at
 // least kTextMargin inside its right-hand edge: each sized label's texts and
-// each button's caption, as measure(row, text) finds them, the width of the
-// control that shows the text, in pixels at that DPI.
+// each button's caption, measured as for labelsReach.
 template <typename Measure>
 int widthForTexts(const texts::Texts& language, int dpi, const Measure& measure) {
-    int furthest = 0;
-    for (const Row* row : kControlRows) {
-        if (row->kind == Kind::Label && row->sizesToText)
-            for (const std::u16string& text : textsToFit(*row, language))
-                furthest = std::max(furthest, pixelBounds(*row, dpi).left + measure(*row, text));
+    int furthest = labelsReach(language, dpi, measure);
+    for (const Row* row : kControlRows)
         if (row->kind == Kind::Button)
             furthest = std::max(furthest, pixelBounds(*row, dpi).left +
                                               measure(*row, captionText(row->caption, language)));
-    }
     return std::max(0, furthest + twipsToPixels(kTextMargin, dpi) - clientBounds(dpi).width);
 }
 
 // How much wider than the table a language's window is, in pixels at a DPI:
 // as much as its texts reach further right than the English ones do, so that
 // they end at least as far inside the right-hand edge. The English window is
-// the table's. measure(row, text) is the width, in pixels, of a text in the
-// row's font as the edition draws it at that DPI.
+// the table's.
 template <typename Measure>
 int extraWidth(const texts::Texts& language, int dpi, const Measure& measure) {
-    const auto reach = [&](const texts::Texts& texts) {
-        int furthest = 0;
-        for (const Row* row : kControlRows)
-            if (row->kind == Kind::Label && row->sizesToText)
-                for (const std::u16string& text : textsToFit(*row, texts))
-                    furthest =
-                        std::max(furthest, pixelBounds(*row, dpi).left + measure(*row, text));
-        return furthest;
-    };
     if (&language == &texts::kEnglish)
         return 0;
-    const int further = reach(language) - reach(texts::kEnglish);
+    const int further =
+        labelsReach(language, dpi, measure) - labelsReach(texts::kEnglish, dpi, measure);
     // A pixel more: smoothing may draw a glyph's edge a pixel past its
     // measured ink, in one language and not the other.
     return further > 0 ? further + 1 : 0;
