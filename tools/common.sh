@@ -17,13 +17,13 @@ TARNWICK_BUILD_PACKAGES=("${TARNWICK_CMAKE_PACKAGES[@]}" g++ qt6-base-dev qt6-wa
 # A desktop session of the tests' own (tools/x-session): an X server with a
 # window manager and its tools, the buses, the accessibility bindings, Orca.
 TARNWICK_SESSION_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils dbus
-    at-spi2-core python3-gi gir1.2-atspi-2.0 orca speech-dispatcher)
+    x11-xserver-utils at-spi2-core python3-gi gir1.2-atspi-2.0 orca speech-dispatcher)
 
 # What the desktop edition's tests need besides: the desktop files'
 # validators, the formatter and linters, a locale, the platform themes, the
 # X settings tools, and a Wayland compositor with its keyboard.
 TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils appstream clang-format
-    locales qt6ct qt6-gtk-platformtheme x11-xserver-utils sway wtype shellcheck pyflakes3 gettext)
+    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 gettext)
 
 # Installs whichever of the named packages are missing; quick when none is.
 ensure_packages() {

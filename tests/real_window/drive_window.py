@@ -4,10 +4,12 @@ each language setting of the walk-through.
     tools/x-session drive_window.py PROGRAM"""
 
 import sys
+from pathlib import Path
 
-from desktop import (Atspi, AtspiDriver, activate, application_locale, by_role, expect,
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from desktop import (Atspi, AtspiDriver, activate, application_locale, by_role, expect,  # noqa: E402
                      find_window, report, require_tools, running, wait_for)
-from walkthrough import LANGUAGE_SETTINGS, walk, words_of
+from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
 
 
 def main(program):

@@ -5,33 +5,12 @@ alone leaves nothing but digits, and every digit arrives.
 
 import subprocess
 import sys
+from pathlib import Path
 
-from desktop import (Atspi, activate, by_role, expect, find_window, pump, report,
-                     require_tools, running, text_of, wait_for, xdotool)
-
-# layout (setxkbmap arguments), keys (xdotool keysyms), what the box keeps
-CASES = [
-    ("de", ["dead_circumflex", "1"], ""),
-    ("de", ["dead_circumflex", "space"], ""),
-    ("de", ["dead_acute", "e", "dead_grave", "a"], ""),
-    ("de", ["1", "2", "3"], "123"),
-    ("fr", ["dead_diaeresis", "e"], ""),
-    ("fr", ["dead_circumflex", "a"], ""),
-    ("fr", ["shift+ampersand", "shift+eacute", "shift+quotedbl"], "123"),
-    ("fr", ["ampersand", "eacute"], ""),
-    ("us -option compose:ralt", ["Multi_key", "1", "2"], ""),
-    ("us -option compose:ralt", ["Multi_key", "o", "c"], ""),
-    ("us -option compose:ralt", ["Multi_key", "minus", "minus", "period"], ""),
-    ("us", ["Num_Lock", "KP_1", "KP_2", "KP_0", "Num_Lock"], "120"),
-    # NumLock off: the keypad moves the cursor, here to the start.
-    ("us", ["4", "5", "KP_Home", "6"], "645"),
-]
-SENTINEL = "9"
-
-
-def numlock_on():
-    state = subprocess.run(["xset", "q"], check=True, capture_output=True, text=True).stdout
-    return "Num Lock:    on" in state
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from typing_cases import SENTINEL, TYPING  # noqa: E402
+from desktop import (Atspi, activate, by_role, expect, find_window, numlock_off,  # noqa: E402
+                     pump, report, require_tools, running, text_of, wait_for, xdotool)
 
 
 def main(program):
@@ -43,10 +22,9 @@ def main(program):
         activate("Tarnwick")
         wait_for("focus in the entry box",
                  lambda: entry.get_state_set().contains(Atspi.StateType.FOCUSED))
-        for layout, keys, kept in CASES:
+        for layout, keys, kept, _ in TYPING:
             subprocess.run(["setxkbmap", *layout.split()], check=True)
-            if numlock_on():  # each case starts with NumLock off
-                xdotool("key", "Num_Lock")
+            numlock_off()  # each case starts with NumLock off
             # Empty the box with keys that type nothing.
             xdotool("key", "--delay", "20", "End", "shift+Home", "Delete")
             wait_for("an empty box", lambda: text_of(entry) == "")

@@ -1,5 +1,5 @@
-"""What the page tests share: the page under test, its design, a string
-Luhn as the oracle for verdicts, and the judge of what is drawn."""
+"""What the page tests share: the page under test, its design, entries of
+known verdicts, and the judge of what is drawn."""
 
 import json
 import os
@@ -22,7 +22,7 @@ def load_design():
 
 DESIGN = load_design()
 
-sys.path.insert(0, str(HERE.parent / "real_window"))
+sys.path.insert(0, str(HERE.parent / "common"))
 from walkthrough import words_of  # noqa: E402
 
 ENGLISH = words_of("en")
@@ -30,21 +30,28 @@ WARNING_TEXT = ENGLISH.warning["text"]
 
 
 
-def string_luhn_valid(digits):
-    total = 0
-    for i, ch in enumerate(digits):
-        digit = ord(ch) - 48
-        if i % 2 == 1:
-            digit *= 2
-            if digit > 9:
-                digit -= 9
-        total += digit
-    return total != 0 and total % 10 == 0
+# Entries of nine digits and whether each passes, worked out by hand: the
+# digits weighted 1, 2, 1, 2, ... from the left (a doubled digit over 9 less
+# 9) sum to a multiple of ten other than zero. The core itself is checked
+# against a string Luhn on every entry (./exhaustive web); the page need only
+# show its verdicts.
+KNOWN_VERDICTS = [
+    ("123456782", True),    # 1+4+3+8+5+3+7+7+2 = 40
+    ("123456789", False),   # 47
+    ("046454286", True),    # 0+8+6+8+5+8+2+7+6 = 50
+    ("012345674", True),    # 0+2+2+6+4+1+6+5+4 = 30
+    ("000000018", True),    # 2+8 = 10
+    ("999999998", True),    # 8*9+8 = 80
+    ("000000000", False),   # 0: no number
+    ("482637352", True),    # 4+7+2+3+3+5+3+1+2 = 30
+    ("144272509", False),   # 1+8+4+4+7+4+5+0+9 = 42
+    ("530000001", False),   # 5+6+1 = 12
+]
 
 
 def sentence_for(entry):
-    """The sentence the English page shows for an entry of nine ASCII digits."""
-    return ENGLISH.sentence(entry, string_luhn_valid(entry))
+    """The sentence the English page shows for an entry of KNOWN_VERDICTS."""
+    return ENGLISH.sentence(entry, dict(KNOWN_VERDICTS)[entry])
 
 
 def need(module, package):

@@ -9,7 +9,6 @@ import functools
 import http.server
 import json
 import os
-import random
 import re
 import sys
 import tempfile
@@ -18,8 +17,8 @@ import time
 import unittest
 from pathlib import Path
 
-from browser import (ANOTHER_FACE, DESIGN, LAYOUT_FAULTS, PAGE, PAGE_URL, TEXT_SPACING,
-                     WARNING_TEXT, contrast, need, sentence_for)
+from browser import (ANOTHER_FACE, DESIGN, KNOWN_VERDICTS, LAYOUT_FAULTS, PAGE, PAGE_URL,
+                     TEXT_SPACING, WARNING_TEXT, contrast, need, sentence_for)
 
 need("selenium", "python3-selenium")
 from selenium import webdriver  # noqa: E402
@@ -31,7 +30,7 @@ from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 import desktop  # noqa: E402
 from walkthrough import walk, words_of  # noqa: E402
 
@@ -272,10 +271,7 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(page.entry, kept)
 
     def test_verdicts(self):
-        rng = random.Random(1)
-        entries = ["123456782", "123456789", "012345674", "000000000", "000000018",
-                   "999999998", "046454286"]
-        entries += [f"{rng.randrange(10**9):09d}" for _ in range(20)]
+        entries = [entry for entry, _ in KNOWN_VERDICTS]
         page = self.page
         for entry in entries:
             with self.subTest(entry):

@@ -18,13 +18,14 @@ from pathlib import Path
 
 from browser import LAYOUT_FAULTS, PAGE_URL, TEXT_SPACING, WARNING_TEXT, need, sentence_for
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
-from desktop import (Atspi, children, descendants, require_tools, text_of,  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from desktop import (Atspi, children, descendants, numlock_off, require_tools, text_of,  # noqa: E402
                      wait_for)
+from typing_cases import SENTINEL, TYPING  # noqa: E402
 from walkthrough import words_of  # noqa: E402
 
 require_tools(("firefox-esr", "firefox-esr"), ("xdotool", "xdotool"),
-              ("setxkbmap", "x11-xkb-utils"), ("xclip", "xclip"))
+              ("setxkbmap", "x11-xkb-utils"), ("xclip", "xclip"), ("xset", "x11-xserver-utils"))
 
 
 def page_document(firefox):
@@ -147,29 +148,6 @@ def layout(arguments):
     subprocess.run(["setxkbmap", *arguments.split()], check=True)
 
 
-# layout (setxkbmap arguments), keys (xdotool keysyms), what the box keeps.
-# Where Firefox's input method delivers other characters than the desktop's
-# (on this X server it composes no dead key or Compose sequence at all), the
-# box keeps the digits of what it did deliver; the test records that, and the
-# row gives the composed character, which must never be kept.
-TYPING = [
-    ("us", ["1", "2", "a", "3", "minus", "4", "5", "space", "6", "period", "7", "plus"],
-     "1234567"),
-    ("us", ["1", "2", "Return", "Escape", "3"], "123"),
-    ("us", ["1", "2", "3", "ctrl+a", "4"], "1234"),
-    ("us", ["1", "2", "3", "ctrl+z", "ctrl+h"], "12"),
-    ("de", ["dead_circumflex", "1"], "¹"),
-    ("de", ["dead_circumflex", "space"], ""),
-    ("de", ["dead_acute", "e", "dead_grave", "a"], ""),
-    ("de", ["1", "2", "3"], "123"),
-    ("fr", ["dead_diaeresis", "e"], ""),
-    ("fr", ["shift+ampersand", "shift+eacute", "shift+quotedbl"], "123"),
-    ("fr", ["ampersand", "eacute"], ""),
-    ("us -option compose:ralt", ["Multi_key", "1", "2"], "½"),
-    ("us -option compose:ralt", ["Multi_key", "o", "c"], "©"),
-    ("us", ["Num_Lock", "KP_1", "KP_2", "KP_0", "Num_Lock"], "120"),
-]
-SENTINEL = "9"
 
 
 class FirefoxPageTest(unittest.TestCase):
@@ -315,9 +293,10 @@ class FirefoxPageTest(unittest.TestCase):
             box.addEventListener('compositionend', (e) => delivered.push(e.data), true);
             return true;
         })()""")
-        for arguments, names, kept in TYPING:
+        for arguments, names, kept, composes in TYPING:
             with self.subTest(f"{arguments}: {' '.join(names)}"):
                 layout("us")
+                numlock_off()
                 keys("End", "shift+Home", "Delete")
                 self.wait_for("an empty box", lambda: self.entry() == "")
                 self.js("(delivered.length = 0, true)")
@@ -330,9 +309,12 @@ class FirefoxPageTest(unittest.TestCase):
                 box = self.entry()[:-1]
                 delivered = "".join(self.js("delivered"))[:-1]
                 print(f"  {arguments}: {' '.join(names)}: delivered {delivered!r}, kept {box!r}")
-                if kept and not kept.isascii():
-                    # A composed character: never kept, whatever else came.
-                    self.assertNotIn(kept, box)
+                if composes:
+                    # Firefox's input method may deliver the keys uncomposed
+                    # (on this X server it composes no dead key or Compose
+                    # sequence at all): the composed character is never kept,
+                    # and the box keeps the digits of what it did deliver.
+                    self.assertNotIn(composes, box)
                     self.assertEqual(box, "".join(c for c in delivered if "0" <= c <= "9"))
                 else:
                     self.assertEqual(box, kept)

@@ -12,11 +12,10 @@ from pathlib import Path
 
 from browser import PAGE_URL
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "real_window"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (Atspi, by_role, click, report, require_tools, wait_for,  # noqa: E402
                      wait_quietly, xdotool)
-from screen_reader import (Orca, SpeechServer, listen_through,  # noqa: E402
-                           refuse_beside_another_orca)
+from orca import Orca, SpeechServer, listen_through, refuse_beside_another_orca  # noqa: E402
 from walkthrough import words_of  # noqa: E402
 
 

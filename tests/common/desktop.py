@@ -75,6 +75,13 @@ def xdotool(*args):
         sys.exit(f"FAIL xdotool {' '.join(args)} did not finish in {TIMEOUT:.0f} s")
 
 
+def numlock_off():
+    """Turns NumLock off, where it is on, with the key a person would press."""
+    state = subprocess.run(["xset", "q"], check=True, capture_output=True, text=True).stdout
+    if "Num Lock:    on" in state:
+        xdotool("key", "Num_Lock")
+
+
 def children(node):
     return [node.get_child_at_index(i) for i in range(node.get_child_count())]
 
