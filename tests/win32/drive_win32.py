@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "real_window"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "common"))
 from desktop import (expect, put_on_clipboard, report, require_tools, wait_for,  # noqa: E402
                      xdotool)
 from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
@@ -68,10 +68,11 @@ class Window:
         finally:
             listener.wait()
 
-    def controls(self):
-        """Each control by the name of its row, in the order they were made."""
+    def controls(self, language="en"):
+        """Each control by the name of its row, in the order they were made,
+        with its row's caption in the language."""
         found = {}
-        for control in self.probe("controls") or []:
+        for control in self.probe_args("controls", language) or []:
             name = control["row"]["name"] if control["row"] else str(control["id"])
             self.names[control["id"]] = name
             found[name] = control
@@ -224,30 +225,31 @@ def main(program, probe_exe, dpi, message_locale):
         # Geometry and centring: the table's client area in English; in
         # another language as high, and wide enough for its texts (below).
         expect("title", shown["title"], "Tarnwick")
+        expect("the DPI asked for", shown["dpi"], dpi)
+        design = shown["designClient"]
         if words.language == "en":
-            expect("client area", shown["client"], [0, 0, scale(422), scale(300)])
+            expect("client area", shown["client"], design)
         else:
-            expect("client area", shown["client"][:2] + shown["client"][3:], [0, 0, scale(300)])
-            expect("no narrower than the table's", shown["client"][2] >= scale(422), True)
+            expect("client area", shown["client"][:2] + shown["client"][3:],
+                   design[:2] + design[3:])
+            expect("no narrower than the table's", shown["client"][2] >= design[2], True)
         fx, fy, fw, fh = shown["frame"]
         wx, wy, ww, wh = shown["work"]
         expect("centred on the work area",
                (abs(fx + fw / 2 - (wx + ww / 2)) <= 2, abs(fy + fh / 2 - (wy + wh / 2)) <= 2),
                (True, True))
-        controls = window.controls()
-        expect("the controls, in the order they were made", list(controls),
-               ["Label2", TEXT1, LABEL1, COMMAND1, COMMAND2, "Label3", "Label4"])
+        controls = window.controls(words.language)
+        expect("the controls, in the order they were made", list(controls), shown["designRows"])
         for name, control in controls.items():
             row = control["row"]
             if row["sizesToText"]:
                 expect(f"{name} at its corner", control["rect"][:2], row["rect"][:2])
             else:
                 expect(f"{name} placed", control["rect"], row["rect"])
-        expect("the prompt's row at this DPI", controls["Label2"]["row"]["rect"][:2],
-               [scale(56), scale(16)])
-        expect("texts", [controls[n]["text"] for n in ("Label2", COMMAND1, COMMAND2, "Label3",
-                                                       "Label4")],
-               [words.prompt, words.check, words.clear, "https://tarnwick.example/", "1.01"])
+        expect("texts", {n: c["text"] for n, c in controls.items() if c["row"]["caption"]},
+               {n: c["row"]["caption"] for n, c in controls.items() if c["row"]["caption"]})
+        expect("the words' captions", [controls[n]["text"] for n in ("Label2", COMMAND1, COMMAND2)],
+               [words.prompt, words.check, words.clear])
         comctl32 = window.probe("comctl32").lower()
         print("comctl32:", comctl32)
         expect("comctl32 from the side-by-side assembly of Common Controls 6",

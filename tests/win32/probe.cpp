@@ -1,8 +1,10 @@
 // Reads the running Tarnwick window from outside, as another Windows program
 // (a screen reader, say) would, and prints what it finds as JSON:
-//   probe window     the window's rectangles, DPI and the work area
-//   probe controls   each control: id, name, class, text, rectangle, style,
-//                    and its row of the geometry table at the window's DPI
+//   probe window     the window's rectangles, DPI and the work area, and
+//                    the design's client area and controls at that DPI
+//   probe controls [LANGUAGE]   each control: id, name, class, text,
+//                    rectangle, style, and its row of the geometry table at
+//                    the window's DPI, with its caption in LANGUAGE ("fr")
 //   probe comctl32   the file the program's comctl32 was mapped from
 //   probe focus      the id of the control with the keyboard focus
 //   probe flag       the Check-button flag of Command1
@@ -59,7 +61,7 @@ RECT placeOf(HWND child) {
 
 // The row of the geometry table a control was made from, at a DPI, in a
 // window as much wider than the table's as the language made it.
-std::string rowOf(int id, int dpi, int extraWidth) {
+std::string rowOf(int id, int dpi, int extraWidth, const tarnwick::texts::Texts& language) {
     const int at = id - tarnwick::kFirstControlId;
     if (at < 0 || at >= static_cast<int>(tarnwick::form1::kControlRows.size()))
         return "null";
@@ -67,7 +69,16 @@ std::string rowOf(int id, int dpi, int extraWidth) {
     const tarnwick::form1::PixelBounds place = tarnwick::form1::pixelBounds(row, dpi, extraWidth);
     return "{\"name\":\"" + std::string(row.name) + "\",\"rect\":" +
            json(RECT{place.left, place.top, place.left + place.width, place.top + place.height}) +
-           ",\"sizesToText\":" + (row.sizesToText ? "true" : "false") + "}";
+           ",\"sizesToText\":" + (row.sizesToText ? "true" : "false") + ",\"caption\":" +
+           tarnwick::jsonString(tarnwick::form1::captionText(row.caption, language)) + "}";
+}
+
+// The language of the program's texts with that code, English for none.
+const tarnwick::texts::Texts& languageOfCode(const std::wstring& code) {
+    for (const tarnwick::texts::Texts& language : tarnwick::texts::kLanguages)
+        if (std::wstring(language.language.begin(), language.language.end()) == code)
+            return language;
+    return tarnwick::texts::kEnglish;
 }
 
 // Where another process's comctl32 comes from: the system's classic one or
@@ -177,12 +188,22 @@ int wmain(int argc, wchar_t* argv[]) {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof(monitor);
         GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        // And the design's: its client area at this DPI (in English), and
+        // its controls in the order they are made.
+        const tarnwick::form1::PixelBounds design =
+            tarnwick::form1::clientBounds(static_cast<int>(GetDpiForWindow(form)));
+        std::string rows = "[";
+        for (const tarnwick::form1::Row* row : tarnwick::form1::kControlRows)
+            rows += (rows.size() > 1 ? ",\"" : "\"") + std::string(row->name) + "\"";
         std::printf("{\"title\":%s,\"client\":%s,\"frame\":%s,\"work\":%s,\"dpi\":%u,"
-                    "\"style\":%ld}\n",
+                    "\"style\":%ld,\"designClient\":%s,\"designRows\":%s]}\n",
                     json(textOf(form)).c_str(), json(client).c_str(), json(frame).c_str(),
                     json(monitor.rcWork).c_str(), GetDpiForWindow(form),
-                    GetWindowLongW(form, GWL_STYLE));
+                    GetWindowLongW(form, GWL_STYLE),
+                    json(RECT{0, 0, design.width, design.height}).c_str(), rows.c_str());
     } else if (what == L"controls") {
+        // The rows' captions in the language the argument names.
+        const tarnwick::texts::Texts& language = languageOfCode(argc > 2 ? argv[2] : L"en");
         const int dpi = static_cast<int>(GetDpiForWindow(form));
         RECT client;
         GetClientRect(form, &client);
@@ -192,7 +213,7 @@ int wmain(int argc, wchar_t* argv[]) {
             if (list.size() > 1)
                 list += ",";
             list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
-                    ",\"row\":" + rowOf(GetDlgCtrlID(child), dpi, extraWidth) +
+                    ",\"row\":" + rowOf(GetDlgCtrlID(child), dpi, extraWidth, language) +
                     ",\"class\":" + json(classOf(child)) + ",\"text\":" + json(textOf(child)) +
                     ",\"rect\":" + json(placeOf(child)) +
                     ",\"style\":" + std::to_string(GetWindowLongW(child, GWL_STYLE)) + "}";
