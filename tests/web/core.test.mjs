@@ -112,7 +112,7 @@ test("the command waits in the warning and goes on where it stopped", async () =
   assert.equal(core.text1KeyPress(49), 49);
 
   window.resuming = true;
-  core.asyncify_start_rewind(core.suspensionArea());
+  core.asyncify_start_rewind(window.suspension);
   core.command1Click();
   assert.equal(core.asyncify_get_state(), 0);
   assert.deepEqual(window.calls.slice(3), ["set entry:", "read", "read",

@@ -40,11 +40,8 @@ export async function recordingWindow(
       }
       window.calls.push(`warn:${text(address, length)}`);
       if (!suspendWarning) return;
-      const area = core.suspensionArea();
-      const header = new Int32Array(core.memory.buffer, area, 2);
-      header[0] = area + 8;
-      header[1] = area + core.suspensionSize();
-      core.asyncify_start_unwind(area);
+      window.suspension = core.startSuspension();
+      core.asyncify_start_unwind(window.suspension);
     },
     setCheckButtonFlag(value) {
       window.calls.push("flag");

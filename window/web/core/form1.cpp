@@ -158,9 +158,14 @@ TARNWICK_EXPORT(keptCaret) std::size_t keptCaret() {
     return tarnwick::keptCaret;
 }
 
-TARNWICK_EXPORT(suspensionArea) unsigned char* suspensionArea() {
-    return tarnwick::suspensionArea;
-}
-TARNWICK_EXPORT(suspensionSize) std::size_t suspensionSize() {
-    return tarnwick::kSuspensionSize;
+// The area, emptied for a stack to unwind into: the page passes it to
+// asyncify_start_unwind, and the same area later to asyncify_start_rewind.
+TARNWICK_EXPORT(startSuspension) unsigned char* startSuspension() {
+    unsigned char* const area = tarnwick::suspensionArea;
+    const auto at = [area](std::size_t offset) {
+        return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(area + offset));
+    };
+    const std::int32_t header[2] = {at(sizeof(header)), at(tarnwick::kSuspensionSize)};
+    std::copy_n(reinterpret_cast<const unsigned char*>(header), sizeof(header), area);
+    return area;
 }

@@ -60,9 +60,7 @@
       }
       warningText.textContent = textAt(address, length);
       warning.showModal();
-      const header = new Int32Array(core.memory.buffer, suspension, 2);
-      header[0] = suspension + 8;
-      header[1] = suspension + core.suspensionSize();
+      suspension = core.startSuspension();
       core.asyncify_start_unwind(suspension);
     },
     setCheckButtonFlag(value) {
@@ -258,7 +256,6 @@
   const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), { form1 });
   core = instance.exports;
   core._initialize?.();
-  suspension = core.suspensionArea();
   showLanguage();
   fit();
   // A text whose size changes (a style the person applies, a face that
