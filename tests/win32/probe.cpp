@@ -203,7 +203,7 @@ int wmain(int argc, wchar_t* argv[]) {
                     json(RECT{0, 0, design.width, design.height}).c_str(), rows.c_str());
     } else if (what == L"controls") {
         // The rows' captions in the language the argument names.
-        const tarnwick::texts::Texts& language = languageOfCode(argc > 2 ? argv[2] : L"en");
+        const tarnwick::texts::Texts language = languageOfCode(argc > 2 ? argv[2] : L"en");
         const int dpi = static_cast<int>(GetDpiForWindow(form));
         RECT client;
         GetClientRect(form, &client);
