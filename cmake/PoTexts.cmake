@@ -13,8 +13,9 @@
 #   TARNWICK_TEXT_ESCAPED_<lang>_<name>  the text as the PO file writes it,
 #                              which is also how C, C++ and JSON write it
 # Names are C++ identifiers; "package:" names (the desktop entry's, say) are
-# kept as package_NAME. A translation that is missing, empty, fuzzy or made
-# for another English text is the English one.
+# kept as package_NAME, and "page:" names (the web page's alone) as
+# page_NAME. A translation that is missing, empty, fuzzy or made for another
+# English text is the English one.
 
 # One PO file's entries: ${prefix}_NAMES, ${prefix}_ID_<name>,
 # ${prefix}_STR_<name>, ${prefix}_FUZZY_<name>, and ${prefix}_LANGUAGE from
@@ -108,7 +109,7 @@ macro(_tarnwick_keep_entry)
             set(${prefix}_LANGUAGE ${CMAKE_MATCH_2} PARENT_SCOPE)
         endif()
     else()
-        string(REGEX REPLACE "^package:" "package_" name "${context}")
+        string(REGEX REPLACE "^(package|page):" "\\1_" name "${context}")
         if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
             message(FATAL_ERROR "${file}: \"${context}\" does not name a text")
         endif()

@@ -11,7 +11,7 @@ export default [
     files: ["window/web/page/binding.js"],
     languageOptions: {
       sourceType: "script",
-      globals: { ...globals.browser, coreModule: "readonly", pageDesign: "readonly" },
+      globals: { ...globals.browser, layoutModule: "readonly", coreModule: "readonly", pageDesign: "readonly" },
     },
   },
   {
@@ -20,7 +20,7 @@ export default [
     files: ["window/web/page/service_worker.js"],
     languageOptions: {
       sourceType: "script",
-      globals: { ...globals.serviceworker, cacheName: "readonly", kept: "readonly" },
+      globals: { ...globals.serviceworker, release: "readonly", kept: "readonly" },
     },
   },
   {

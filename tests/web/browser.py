@@ -21,6 +21,9 @@ def load_design():
 
 
 DESIGN = load_design()
+# Every text, the page's own among them, in each language.
+with open(os.environ["TARNWICK_TEXTS"], encoding="utf-8") as table:
+    TEXTS = json.load(table)
 
 sys.path.insert(0, str(HERE.parent / "common"))
 from walkthrough import words_of  # noqa: E402
@@ -75,12 +78,16 @@ def contrast(first, second):
 
 
 # What is drawn, judged: every text of the form inside the form and inside
-# what can be scrolled to, none cut by its box, on one line, none over another
-# control. Returns the faults, in words.
+# what can be scrolled to, none cut by its box, none over another control, no
+# sideways scrolling; each text on one line where the controls stand as on
+# the desktop (where they stack, a text may take more). Returns the faults,
+# in words.
 LAYOUT_FAULTS = """
     const faults = [];
     const form = document.getElementById('Form1').getBoundingClientRect();
     const page = document.documentElement;
+    const stacked = page.hasAttribute('data-stacked');
+    if (page.scrollWidth > page.clientWidth + 0.5) faults.push('the page scrolls sideways');
     const shown = [...document.querySelectorAll('#Form1 > [id]')].filter(
         (el) => !['heading', 'announcer'].includes(el.id));
     const boxes = shown.map((el) => [el, el.getBoundingClientRect()]);
@@ -97,7 +104,7 @@ LAYOUT_FAULTS = """
         faults.push(`${name}: its text is wider than its box`);
       const style = getComputedStyle(el);
       const line = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
-      if (el.tagName !== 'INPUT' && el.textContent && box.height > 1.6 * line + 2 * 4)
+      if (!stacked && el.tagName !== 'INPUT' && el.textContent && box.height > 1.6 * line + 2 * 4)
         faults.push(`${name}: its text is on more than one line`);
     }
     for (let i = 0; i < boxes.length; ++i)

@@ -6,10 +6,16 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { readFileSync } from "node:fs";
 import { readDesign } from "../../window/web/maker/read_design.mjs";
-import { chooseLanguage, pageModule, recordingWindow as windowOver } from "./core_window.mjs";
+import {
+  chooseLanguage,
+  layoutModule,
+  pageModule,
+  recordingWindow as windowOver,
+} from "./core_window.mjs";
 import { stringLuhnValid } from "./string_luhn.mjs";
 
 const moduleBytes = pageModule(process.env.TARNWICK_PAGE);
+const layoutBytes = pageModule(process.env.TARNWICK_PAGE, "layout");
 const recordingWindow = (entry, options) => windowOver(moduleBytes, entry, options);
 
 async function sentenceFor(entry) {
@@ -58,33 +64,37 @@ test("the page's language", async (t) => {
   const codes = JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8"));
   for (const [name, languages, code] of languageRows)
     await t.test(name, async () => {
-      const { core } = await recordingWindow("");
-      assert.equal(Object.keys(codes)[chooseLanguage(core, languages)], code);
+      const layout = await layoutModule(layoutBytes);
+      assert.equal(Object.keys(codes)[chooseLanguage(layout, languages)], code);
     });
 });
 
 test("the sentences, the warning and the width in French", async () => {
   const french = JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8")).fr;
+  const frenchIndex = Object.keys(JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8")))
+    .indexOf("fr");
   const valid = await recordingWindow("123456782");
-  chooseLanguage(valid.core, ["fr-CA"]);
+  valid.core.setLanguage(frenchIndex);
   valid.core.command1Click();
   assert.equal(valid.resultLine, `${french.resultPrefix}123456782${french.validSuffix}`);
   // Where only the result line's texts have widths, 10 px a character, the
   // form is as much wider as the longer verdict, and a pixel.
   const design = await readDesign(process.env.TARNWICK_DESIGN);
   const resultLine = Object.keys(design.controls).indexOf("Label1");
-  const rejected = await recordingWindow("1234", {
-    textWidth: (row, text) => (row === resultLine ? 10 * text.length : 0),
-  });
-  chooseLanguage(rejected.core, ["fr-CA"]);
+  const rejected = await recordingWindow("1234");
+  rejected.core.setLanguage(frenchIndex);
   rejected.core.command1Click();
   assert.ok(rejected.calls.includes(`warn:${french.warning}`));
   assert.equal(rejected.resultLine, `${french.resultPrefix}${french.invalidSuffix}`);
   const longer = (texts) => texts.resultPrefix.length + texts.invalidSuffix.length;
   const english = JSON.parse(readFileSync(process.env.TARNWICK_TEXTS, "utf8")).en;
-  assert.equal(rejected.core.extraWidth(), 10 * (longer(french) - longer(english)) + 1);
-  chooseLanguage(rejected.core, ["en-CA"]);
-  assert.equal(rejected.core.extraWidth(), 0);
+  const layout = await layoutModule(layoutBytes, (row, text) =>
+    row === resultLine ? 10 * text.length : 0,
+  );
+  assert.equal(chooseLanguage(layout, ["fr-CA"]), frenchIndex);
+  assert.equal(layout.extraWidth(), 10 * (longer(french) - longer(english)) + 1);
+  chooseLanguage(layout, ["en-CA"]);
+  assert.equal(layout.extraWidth(), 0);
 });
 
 test("an accepted entry sets the flag, a rejected one warns and empties the entry", async () => {

@@ -1,22 +1,29 @@
-// The page's core module outside the browser: taken out of the page itself,
-// and driven through the same exports and window operations as in the page,
-// with a recording stand-in for the page.
+// The page's modules outside the browser: taken out of the page itself, and
+// driven through the same exports and window operations as in the page, with
+// a recording stand-in for the page.
 import { readFileSync } from "node:fs";
 
-export function pageModule(pageFile) {
+// One of the page's modules: "core" or "layout".
+export function pageModule(pageFile, which = "core") {
   const page = readFileSync(pageFile, "utf8");
-  return Buffer.from(page.match(/const coreModule="([^"]*)"/)[1], "base64");
+  return Buffer.from(page.match(new RegExp(`const ${which}Module="([^"]*)"`))[1], "base64");
+}
+
+// The layout module, its texts measured by textWidth(row, text).
+export async function layoutModule(moduleBytes, textWidth = (row, text) => 10 * text.length) {
+  let layout;
+  const text = (address, length) =>
+    String.fromCharCode(...new Uint16Array(layout.memory.buffer, address, length));
+  const form1 = { textWidth: (row, address, length) => textWidth(row, text(address, length)) };
+  const { instance } = await WebAssembly.instantiate(moduleBytes, { form1 });
+  layout = instance.exports;
+  layout._initialize?.();
+  return layout;
 }
 
 // Answers the module's window operations from an entry text, and records
 // every call in order, as the desktop tests' stand-in does.
-// Texts are measured as in a face of one width, 10 px a character, unless
-// textWidth(row, text) says otherwise.
-export async function recordingWindow(
-  moduleBytes,
-  entry,
-  { suspendWarning = false, textWidth = (row, text) => 10 * text.length } = {},
-) {
+export async function recordingWindow(moduleBytes, entry, { suspendWarning = false } = {}) {
   const window = { entry, calls: [], resultLine: undefined, flag: undefined };
   let core;
   const text = (address, length) =>
@@ -51,7 +58,6 @@ export async function recordingWindow(
       window.resultLine = text(address, length);
       window.calls.push(`result:${window.resultLine}`);
     },
-    textWidth: (row, address, length) => textWidth(row, text(address, length)),
   };
   const { instance } = await WebAssembly.instantiate(moduleBytes, { form1 });
   core = instance.exports;
@@ -60,11 +66,11 @@ export async function recordingWindow(
   return window;
 }
 
-// Gives the module the browser's list of languages, as the page does: returns
-// the place of the one chosen in the table of texts.
-export function chooseLanguage(core, languages) {
+// Gives the layout module the browser's list of languages, as the page does:
+// returns the place of the one chosen in the table of texts.
+export function chooseLanguage(layout, languages) {
   const list = languages.join("\n");
-  const buffer = new Uint16Array(core.memory.buffer, core.textBuffer(), list.length);
+  const buffer = new Uint16Array(layout.memory.buffer, layout.textBuffer(), list.length);
   for (let i = 0; i < list.length; ++i) buffer[i] = list.charCodeAt(i);
-  return core.chooseLanguage(list.length);
+  return layout.chooseLanguage(list.length);
 }

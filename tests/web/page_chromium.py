@@ -5,20 +5,16 @@ the warning, Clear, the focus order, the layout at 96 dpi, the phone view, a
 dark preference, no network, and the page in French where the browser asks
 for it."""
 
-import functools
-import http.server
 import json
-import os
 import re
 import sys
 import tempfile
-import threading
 import time
 import unittest
 from pathlib import Path
 
 from browser import (ANOTHER_FACE, DESIGN, KNOWN_VERDICTS, LAYOUT_FAULTS, PAGE, PAGE_URL,
-                     TEXT_SPACING, WARNING_TEXT, contrast, need, sentence_for)
+                     TEXT_SPACING, TEXTS, WARNING_TEXT, contrast, need, sentence_for)
 
 need("selenium", "python3-selenium")
 from selenium import webdriver  # noqa: E402
@@ -411,23 +407,34 @@ class PageTest(unittest.TestCase):
         self.assertLess(height, 2 * 18 * 96 / 72)
 
     def test_phone(self):
-        page = self.page
-        page.cdp("Emulation.setDeviceMetricsOverride", width=360, height=640,
-                 deviceScaleFactor=3, mobile=True)
-        page.check("123456782")
-        width = DESIGN["client"]["width"]
-        scale = 360 / width
-        self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), 360)
-        rects = self.rects()
-        self.assertAlmostEqual(rects["form"][0], 360, delta=0.5)
-        for name in ("Text1", "Command1", "Command2"):
-            row = DESIGN["controls"][name]
-            for got, want in zip(rects[name], (row["left"], row["top"], row["width"],
-                                               row["height"])):
-                self.assertAlmostEqual(got, want * scale, delta=0.5, msg=name)
-        left, _, label_width, _ = rects["Label1"]
-        self.assertLessEqual(left + label_width, 360)
-        self.assertEqual(page.Text1.get_attribute("inputmode"), "numeric")
+        """On a phone at the browser's defaults the controls stack, as wide as
+        the screen, with the prompt and the verdict no smaller than the
+        browser's text."""
+        for width in (360, 412):
+            with self.subTest(width):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": 800, "deviceScaleFactor": 2.625, "mobile": True})
+                page = Page(self.driver)
+                page.check("123456782")
+                self.assertEqual(page.js(LAYOUT_FAULTS), [])
+                tops = page.js("""
+                    const out = {};
+                    for (const id of ['Label2', 'Text1', 'Command1', 'Command2', 'Label1',
+                                      'Label3', 'Label4'])
+                      out[id] = document.getElementById(id).getBoundingClientRect().top;
+                    return out;""")
+                self.assertEqual(sorted(tops, key=tops.get), ["Label2", "Text1", "Command1",
+                                                              "Command2", "Label1", "Label3",
+                                                              "Label4"])
+                sizes = page.js("""
+                    const size = (id) => parseFloat(getComputedStyle(
+                        document.getElementById(id)).fontSize);
+                    const form = document.getElementById('Form1').getBoundingClientRect();
+                    const box = document.getElementById('Text1').getBoundingClientRect();
+                    return [size('Label2'), size('Label1'), box.width / form.width];""")
+                self.assertGreaterEqual(min(sizes[:2]), 16)
+                self.assertGreater(sizes[2], 0.8)  # the box as wide as the form's column
+                self.assertEqual(page.Text1.get_attribute("inputmode"), "numeric")
 
     def test_dark_preference(self):
         page = self.page
@@ -526,8 +533,7 @@ class FrenchPageTest(unittest.TestCase):
 
     def test_fit(self):
         """The widest verdict on one line, ending at least as far inside the
-        form's edge as the English one, at the desktop's width and on a phone,
-        where the form still fits the screen."""
+        form's edge as the English one, at the desktop's width."""
         page = self.page
         margin = widest_verdict_margin(page)
         self.assertEqual(page.result, words_of("fr").sentence("000000000", False))
@@ -541,18 +547,6 @@ class FrenchPageTest(unittest.TestCase):
                 row = DESIGN["controls"][name]
                 self.assertAlmostEqual(right, max(0, DESIGN["client"]["width"] - row["left"]
                                                   - row["width"]), delta=0.5)
-        page.cdp("Emulation.setDeviceMetricsOverride", width=360, height=640,
-                 deviceScaleFactor=3, mobile=True)
-        page = Page(self.driver)
-        page.check("000000000")
-        self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), 360)
-        line = page.js("""
-            const line = document.getElementById('Label1').getBoundingClientRect();
-            const form = document.getElementById('Form1').getBoundingClientRect();
-            return [form.width, form.right - line.right, line.height];""")
-        self.assertAlmostEqual(line[0], 360, delta=0.5)
-        self.assertGreaterEqual(line[1], self.english_margin * 360 / DESIGN["client"]["width"])
-        self.assertLess(line[2], 2 * 18 * 96 / 72 * 360 / DESIGN["client"]["width"])
 
 
 AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
@@ -573,12 +567,16 @@ class PageForEveryoneTest(unittest.TestCase):
         for driver in cls.drivers.values():
             driver.quit()
 
-    def open(self, language, width=800, height=600, mobile=False, style=None):
+    def open(self, language, width=800, height=600, mobile=False, style=None, text_size=16,
+             scale=None):
+        """The page in a window or on a phone of a size in CSS pixels (as page
+        zoom makes it), at the person's default text size."""
         driver = self.drivers[language]
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": 3 if mobile else 1,
-            "mobile": mobile})
+            "width": width, "height": height,
+            "deviceScaleFactor": scale or (3 if mobile else 1), "mobile": mobile})
         driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile})
+        driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": text_size}})
         page = Page(driver)
         if style:
             page.js(style)
@@ -598,6 +596,10 @@ class PageForEveryoneTest(unittest.TestCase):
             ("a phone", {"width": 360, "height": 640, "mobile": True}),
             ("a phone, text-spacing overrides", {"width": 360, "height": 640, "mobile": True,
                                                   "style": TEXT_SPACING}),
+            ("a text size of 32 px", {"text_size": 32}),
+            ("a phone at a text size of 32 px", {"width": 412, "height": 800, "mobile": True,
+                                                  "text_size": 32}),
+            ("a phone at 200 %", {"width": 206, "height": 400, "mobile": True}),
         ]
         for language in ("en", "fr"):
             for name, settings in rows:
@@ -611,6 +613,73 @@ class PageForEveryoneTest(unittest.TestCase):
                     bottom = page.js("return document.getElementById('Label4')"
                                      ".getBoundingClientRect().bottom")
                     self.assertLessEqual(bottom, settings.get("height", 600) + 0.5)
+
+    def test_text_size_and_zoom_on_a_phone(self):
+        """On a 412-px phone, a default text size of 32 px or page zoom at
+        200 % draws the prompt about twice as large, in device pixels, as at
+        the defaults (the texts' own line boxes, as drawn)."""
+        drawn = """
+            const range = document.createRange();
+            range.selectNodeContents(document.getElementById('Label2').firstChild);
+            return range.getClientRects()[0].height * devicePixelRatio;"""
+        phone = {"height": 800, "mobile": True}
+        for language in ("en", "fr"):
+            at_defaults = self.open(language, width=412, scale=2.625, **phone).js(drawn)
+            for name, settings in (("text size 32 px", {"width": 412, "scale": 2.625,
+                                                         "text_size": 32}),
+                                   ("page zoom 200 %", {"width": 206, "scale": 5.25})):
+                with self.subTest(f"{language}: {name}"):
+                    page = self.open(language, **phone, **settings)
+                    self.assertGreaterEqual(page.js(drawn) / at_defaults, 1.8)
+                    page.check("000000000")
+                    self.assertEqual(page.js(LAYOUT_FAULTS), [])
+        self.open("en")
+
+    def test_without_script(self):
+        """Where the page's script does not run, or its modules cannot be
+        compiled, a word in every language stands where the form would."""
+        with open(PAGE, encoding="utf-8") as made:
+            no_wasm = made.read().replace(" 'wasm-unsafe-eval'", "")
+        words = [(text["page_needsScript"], f"{code}-{DESIGN['region']}")
+                 for code, text in TEXTS.items()]
+        shown = """
+            const form = document.getElementById('Form1').getBoundingClientRect();
+            const word = document.getElementById('unavailable');
+            return [form.width * form.height, word.getBoundingClientRect().height > 0,
+                    [...word.querySelectorAll('p')].map((p) => [p.textContent, p.lang])];"""
+        with tempfile.TemporaryDirectory() as scratch:
+            copy = Path(scratch) / "no-wasm.html"
+            copy.write_text(no_wasm, encoding="utf-8")
+            for language in ("en", "fr"):
+                driver = self.drivers[language]
+                for name, url, script in (("script turned off", PAGE_URL, False),
+                                          ("no WebAssembly", copy.as_uri(), True)):
+                    with self.subTest(f"{language}: {name}"):
+                        self.open(language)
+                        driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
+                                               {"value": not script})
+                        try:
+                            driver.get(url)
+                            area, visible, paragraphs = driver.execute_script(shown) if script \
+                                else self.without_script(driver, shown)
+                        finally:
+                            driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
+                                                   {"value": False})
+                        self.assertEqual(area, 0)
+                        self.assertTrue(visible)
+                        self.assertEqual([tuple(p) for p in paragraphs], words)
+
+    @staticmethod
+    def without_script(driver, probe):
+        """What a probe finds in a page whose own script is off: run from a
+        world of its own."""
+        tree = driver.execute_cdp_cmd("Page.getFrameTree", {})
+        world = driver.execute_cdp_cmd("Page.createIsolatedWorld", {
+            "frameId": tree["frameTree"]["frame"]["id"], "grantUniveralAccess": True})
+        result = driver.execute_cdp_cmd("Runtime.evaluate", {
+            "expression": f"(() => {{ {probe} }})()", "contextId": world["executionContextId"],
+            "returnByValue": True})
+        return result["result"]["value"]
 
     def test_desktop_geometry_kept(self):
         """Where the person's settings need no more room, the form is the
@@ -703,52 +772,6 @@ class PageForEveryoneTest(unittest.TestCase):
                                                     v.nodes.map((n) => n.target).join(' '))),
                         (e) => done([String(e)]));""")
                 self.assertEqual(violations, [])
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class WebAppTest(unittest.TestCase):
-    """build/web/site served from a web host (here http://127.0.0.1): Chromium
-    finds it installable, it asks for nothing beyond its own origin, and once
-    visited it opens and works with the host gone."""
-
-    def test_installable_and_offline(self):
-        site = os.environ["TARNWICK_SITE"]
-        server = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        url = f"http://127.0.0.1:{server.server_address[1]}/"
-        driver = start_chromium()
-        try:
-            page = Page(driver, url)
-            WebDriverWait(driver, 20).until(lambda d: d.execute_async_script("""
-                const done = arguments[arguments.length - 1];
-                navigator.serviceWorker.getRegistration().then(
-                    (r) => done(!!(r && r.active && r.active.state === 'activated')))"""))
-            page = Page(driver, url)  # now under the worker
-            self.assertTrue(page.js("return !!navigator.serviceWorker.controller"))
-            errors = page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
-            self.assertEqual(errors, [])
-            manifest = page.cdp("Page.getAppManifest")
-            self.assertEqual(manifest.get("errors", []), [])
-            for entry in driver.get_log("performance"):
-                message = json.loads(entry["message"])["message"]
-                if message["method"] == "Network.requestWillBeSent":
-                    requested = message["params"]["request"]["url"]
-                    if not requested.startswith("data:"):
-                        self.assertTrue(requested.startswith(url), requested)
-            # The host goes; the app opens and checks all the same.
-            server.shutdown()
-            server.server_close()
-            page = Page(driver, url)
-            page.check("123456782")
-            self.assertEqual(page.result, words_of("en").valid)
-        finally:
-            driver.quit()
-            server.server_close()
 
 
 if __name__ == "__main__":

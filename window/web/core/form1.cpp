@@ -3,7 +3,7 @@
 // script hands the module (module "form1"). Texts cross as UTF-16 code units
 // in the module's memory.
 #include "form1_design.h"
-#include "language_choice.h"
+#include "page_exports.h"
 #include "sin_check.h"
 #include "typed_input.h"
 #include "whole_characters.h"
@@ -11,11 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
-
-#define TARNWICK_IMPORT(name) __attribute__((import_module("form1"), import_name(#name)))
-#define TARNWICK_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 extern "C" {
 TARNWICK_IMPORT(entryLength) std::size_t pageEntryLength();
@@ -26,10 +22,6 @@ TARNWICK_IMPORT(setEntryText) void pageSetEntryText(const char16_t* units, std::
 TARNWICK_IMPORT(showWarning) void pageShowWarning(const char16_t* units, std::size_t length);
 TARNWICK_IMPORT(setCheckButtonFlag) void pageSetCheckButtonFlag(int value);
 TARNWICK_IMPORT(setResultLine) void pageSetResultLine(const char16_t* units, std::size_t length);
-// How wide a text is in the font of the control the list of controls has at
-// `row`, in CSS pixels of the page's own size (at the design's 96 dots per inch).
-TARNWICK_IMPORT(textWidth)
-int pageTextWidth(std::size_t row, const char16_t* units, std::size_t length);
 }
 
 namespace tarnwick {
@@ -54,10 +46,8 @@ public:
     }
 };
 
-// Where the page puts a text for the module to work on: a pasted entry is cut
-// to the box's limit before it gets here, but an edit may hold a little more.
-constexpr std::size_t kTextCapacity = 64;
-char16_t textBuffer[kTextCapacity];
+using page::kTextCapacity;
+using page::textBuffer;
 std::size_t keptCaret = 0;
 
 // Where the Check command's stack is kept while it waits in the warning: a
@@ -75,35 +65,11 @@ TARNWICK_EXPORT(command1Click) void command1Click() {
     tarnwick::RunCheck(window, *tarnwick::language);
 }
 
-// The page's language, from the browser's list of languages: the first
-// `length` units of the text buffer, one language a line. Returns its place
-// in the table of texts, which the page's texts follow.
-TARNWICK_EXPORT(chooseLanguage) std::size_t chooseLanguage(std::size_t length) {
-    const std::u16string_view list(tarnwick::textBuffer, std::min(length, tarnwick::kTextCapacity));
-    std::u16string_view entries[tarnwick::kTextCapacity];
-    std::size_t count = 0;
-    for (std::size_t at = 0; at <= list.size() && count < tarnwick::kTextCapacity;) {
-        const std::size_t end = std::min(list.find(u'\n', at), list.size());
-        entries[count++] = list.substr(at, end - at);
-        at = end + 1;
-    }
-    const tarnwick::texts::Texts& chosen =
-        tarnwick::languageFor(std::span<const std::u16string_view>(entries, count));
-    tarnwick::language = &chosen;
-    return static_cast<std::size_t>(&chosen - tarnwick::texts::kLanguages.data());
-}
-
-// How much wider than the design the form is, in CSS pixels, measured by the
-// page in its fonts: as much as the page's language needs beside English, as
-// on the desktop, and then as much as the person's settings (a larger face,
-// wider spacing) need for every text to fit.
-TARNWICK_EXPORT(extraWidth) int extraWidth() {
-    constexpr int kCssDpi = 96;
-    const auto measure = [](const tarnwick::form1::Row& row, std::u16string_view text) {
-        return pageTextWidth(tarnwick::form1::indexOf(row), text.data(), text.size());
-    };
-    return std::max(tarnwick::form1::extraWidth(*tarnwick::language, kCssDpi, measure),
-                    tarnwick::form1::widthForTexts(*tarnwick::language, kCssDpi, measure));
+// The page's language, as the layout module chose it: its place in the table
+// of texts.
+TARNWICK_EXPORT(setLanguage) void setLanguage(std::size_t index) {
+    if (index < tarnwick::texts::kLanguages.size())
+        tarnwick::language = &tarnwick::texts::kLanguages[index];
 }
 
 // The key code as the entry filter leaves it: 0 when the box takes nothing.
@@ -135,13 +101,6 @@ TARNWICK_EXPORT(filterTypedText) std::size_t filterTypedText(std::size_t length)
         std::u16string_view(tarnwick::textBuffer, std::min(length, tarnwick::kTextCapacity)));
     kept.copy(tarnwick::textBuffer, kept.size());
     return kept.size();
-}
-
-TARNWICK_EXPORT(textBuffer) char16_t* textBuffer() {
-    return tarnwick::textBuffer;
-}
-TARNWICK_EXPORT(textCapacity) std::size_t textCapacity() {
-    return tarnwick::kTextCapacity;
 }
 
 // Drops unpaired surrogates from the first `length` units of the text buffer,

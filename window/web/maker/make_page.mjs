@@ -1,19 +1,22 @@
 // Writes the page: the template filled in from the window's shared design
-// (read from the design module), the style, the script with the core module
-// inlined, the icon, and a Content-Security-Policy that admits exactly that
-// style and script and nothing from anywhere.
-//   node make_page.mjs DESIGN.wasm CORE.wasm PAGE_DIR ICON.svg OUT.html [SITE_DIR ICONS_DIR VERSION]
+// (read from the design module) and the table of texts, the style, the script
+// with the layout and core modules inlined, the icon, and a
+// Content-Security-Policy that admits exactly those styles and that script and
+// nothing from anywhere.
+//   node make_page.mjs DESIGN.wasm TEXTS.json LAYOUT.wasm CORE.wasm PAGE_DIR ICON.svg OUT.html
+//                      [SITE_DIR ICONS_DIR VERSION]
 // PAGE_DIR holds the page's template, style and script. With SITE_DIR, it
 // also writes the page as a web app there, for a web host: the same page as
-// index.html with its manifest, the icons of ICONS_DIR (NN.png) and a service
-// worker that keeps them all for offline use.
+// index.html with its manifest, the icons of ICONS_DIR (NN.png, and
+// maskable-NN.png for the masks of phones' home screens) and a service worker
+// that keeps them all for offline use.
 import { createHash } from "node:crypto";
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { readDesign } from "./read_design.mjs";
 
-const [designFile, coreFile, pageDir, iconFile, outFile, siteDir, iconsDir, version] =
-  process.argv.slice(2);
+const [designFile, textsFile, layoutFile, coreFile, pageDir, iconFile, outFile, siteDir, iconsDir,
+  version] = process.argv.slice(2);
 
 const escapeHtml = (text) =>
   text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
@@ -92,27 +95,41 @@ const style = minifyCss(readFileSync(join(pageDir, "page.css"), "utf8")) + "\n" 
 // of it is touched.
 const compactJs = (js) =>
   js.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("//")).join("\n");
+const layout = readFileSync(layoutFile).toString("base64");
 const core = readFileSync(coreFile).toString("base64");
+// The page's own texts in each language, from the table of texts: its
+// description, and its word where it cannot run.
+const texts = JSON.parse(readFileSync(textsFile, "utf8"));
+const languages = design.languages.map((language) => ({
+  ...language,
+  description: texts[language.code].package_summary,
+  needsScript: texts[language.code].page_needsScript,
+}));
+const tag = (language) => `${language.code}-${design.region}`;
 // What the script needs of the design: the controls in the list's order, and
 // each language's texts.
 const pageDesign = {
   controls: Object.keys(design.controls),
   clientWidth: design.client.width,
-  languages: design.languages,
+  languages,
   region: design.region,
 };
+// Where the browser runs no script, the form gives way to the word that it
+// needs one, in every language, as it does where the modules cannot run.
+const noScriptStyle = "#Form1{display:none!important}#unavailable{display:block!important}";
 const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
 
 // The page; for a web host (site), with its manifest and service worker.
 function makePage(site) {
   const shared = site ? { ...pageDesign, serviceWorker: "service-worker.js" } : pageDesign;
   const script =
-    `const coreModule="${core}";\nconst pageDesign=${JSON.stringify(shared)};\n` +
+    `const layoutModule="${layout}";\nconst coreModule="${core}";\n` +
+    `const pageDesign=${JSON.stringify(shared)};\n` +
     compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
   const csp = [
     "default-src 'none'",
     `script-src ${sha256(script)} 'wasm-unsafe-eval'`,
-    `style-src ${sha256(style)}`,
+    `style-src ${sha256(style)} ${sha256(noScriptStyle)}`,
     // A web app's icons come from its own host.
     site ? "img-src data: 'self'" : "img-src data:",
     ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
@@ -122,7 +139,12 @@ function makePage(site) {
   const fills = {
     CSP: csp,
     CAPTION: escapeHtml(design.texts.caption),
-    LANGUAGE: `${design.languages[0].code}-${design.region}`,
+    DESCRIPTION: escapeHtml(languages[0].description),
+    LANGUAGE: tag(languages[0]),
+    NO_SCRIPT_STYLE: noScriptStyle,
+    NEEDS_SCRIPT: languages
+      .map((language) => `<p lang="${tag(language)}">${escapeHtml(language.needsScript)}</p>`)
+      .join(""),
     ICON: "data:image/svg+xml," + encodeURIComponent(icon),
     CONTROLS: controlElements(design),
     PRODUCT_NAME: escapeHtml(design.texts.productName),
@@ -146,28 +168,43 @@ writeFileSync(outFile, makePage(false));
 if (siteDir) {
   mkdirSync(join(siteDir, "icons"), { recursive: true });
   writeFileSync(join(siteDir, "index.html"), makePage(true));
+  // Each icon by its file's name: NN.png for any use, maskable-NN.png for a
+  // mask's (its picture within the middle circle that every mask keeps).
   const icons = readdirSync(iconsDir)
-    .filter((name) => /^\d+\.png$/.test(name))
-    .map((name) => parseInt(name, 10))
-    .sort((a, b) => a - b);
-  for (const size of icons) copyFileSync(join(iconsDir, `${size}.png`), join(siteDir, "icons", `${size}.png`));
+    .map((name) => name.match(/^(maskable-)?(\d+)\.png$/))
+    .filter(Boolean)
+    .map(([name, maskable, size]) => ({ name, size: Number(size), purpose: maskable ? "maskable" : "any" }))
+    .sort((a, b) => a.purpose.localeCompare(b.purpose) || a.size - b.size);
+  for (const { name } of icons) copyFileSync(join(iconsDir, name), join(siteDir, "icons", name));
   const manifest = {
+    // The app's identity, which its start page may later change without
+    // making it another app.
+    id: "./",
     name: design.texts.productName,
     short_name: design.texts.productName,
-    lang: `${design.languages[0].code}-${design.region}`,
+    description: languages[0].description,
+    lang: tag(languages[0]),
     start_url: "./",
     scope: "./",
     display: "standalone",
     background_color: hex(design.colours.form),
     theme_color: hex(design.colours.form),
-    icons: icons.map((size) => ({ src: `icons/${size}.png`, sizes: `${size}x${size}`, type: "image/png" })),
+    icons: icons.map(({ name, size, purpose }) => ({
+      src: `icons/${name}`,
+      sizes: `${size}x${size}`,
+      type: "image/png",
+      purpose,
+    })),
   };
   writeFileSync(join(siteDir, "manifest.webmanifest"), JSON.stringify(manifest, null, 2) + "\n");
-  const kept = ["./", "index.html", "manifest.webmanifest", ...icons.map((size) => `icons/${size}.png`)];
-  // The cache's name changes with the page, so that a new page replaces it.
-  const cacheName = `tarnwick-${version}-${createHash("sha256").update(makePage(true)).digest("hex").slice(0, 12)}`;
+  const kept = ["./", "index.html", "manifest.webmanifest", ...icons.map(({ name }) => `icons/${name}`)];
+  // The release is named by everything it keeps, so that a change to any of
+  // it, an icon alone included, reaches those who have visited.
+  const contents = createHash("sha256");
+  for (const path of kept.slice(1)) contents.update(path).update("\0").update(readFileSync(join(siteDir, path)));
+  const release = `${version}-${contents.digest("hex").slice(0, 16)}`;
   const worker =
-    `"use strict";\nconst cacheName=${JSON.stringify(cacheName)};\nconst kept=${JSON.stringify(kept)};\n` +
+    `"use strict";\nconst release=${JSON.stringify(release)};\nconst kept=${JSON.stringify(kept)};\n` +
     readFileSync(join(pageDir, "service_worker.js"), "utf8");
   writeFileSync(join(siteDir, "service-worker.js"), worker);
 }

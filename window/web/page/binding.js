@@ -1,9 +1,11 @@
 "use strict";
 // Form1's events in the page. The Check command and the entry filter run in
 // the core module; this script hands it the page's elements (the window
-// operations it calls) and routes each event to it. coreModule, the module in
-// base64, and pageDesign, the controls in order and each language's texts,
-// are written in front of this script when the page is made.
+// operations it calls) and routes each event to it. The layout module
+// chooses the page's language and measures the form's width before the page
+// is first drawn. layoutModule and coreModule, the modules in base64, and
+// pageDesign, the controls in order and each language's texts, are written
+// in front of this script when the page is made.
 (() => {
   const byId = (id) => document.getElementById(id);
   const Text1 = byId("Text1");
@@ -14,13 +16,19 @@
   const warning = byId("warning");
   const warningText = byId("warning-text");
 
-  let core = null; // the module's exports, once it is ready
-  const units = (address, length) => new Uint16Array(core.memory.buffer, address, length);
-  const textAt = (address, length) => {
+  let layout = null; // the layout module's exports
+  let core = null; // the core module's, once it is ready
+  const units = (module, address, length) => new Uint16Array(module.memory.buffer, address, length);
+  const textAt = (module, address, length) => {
     let text = "";
-    for (const unit of units(address, length)) text += String.fromCharCode(unit);
+    for (const unit of units(module, address, length)) text += String.fromCharCode(unit);
     return text;
   };
+  // A text into a module's text buffer, for the export that works on it.
+  function put(module, text) {
+    const buffer = units(module, module.textBuffer(), text.length);
+    for (let i = 0; i < text.length; ++i) buffer[i] = text.charCodeAt(i);
+  }
 
   // The Check command waits in the warning until it is dismissed: the module
   // is built to unwind its stack into this area when the warning opens, and
@@ -46,11 +54,11 @@
     entryLength: () => Text1.value.length,
     readEntryText(address) {
       const value = Text1.value;
-      const into = units(address, value.length);
+      const into = units(core, address, value.length);
       for (let i = 0; i < value.length; ++i) into[i] = value.charCodeAt(i);
     },
     setEntryText(address, length) {
-      Text1.value = textAt(address, length);
+      Text1.value = textAt(core, address, length);
     },
     showWarning(address, length) {
       if (resuming) {
@@ -58,7 +66,7 @@
         resuming = false;
         return;
       }
-      warningText.textContent = textAt(address, length);
+      warningText.textContent = textAt(core, address, length);
       warning.showModal();
       suspension = core.startSuspension();
       core.asyncify_start_unwind(suspension);
@@ -67,7 +75,7 @@
       Command1.dataset.checkButtonFlag = String(value);
     },
     setResultLine(address, length) {
-      showResult(textAt(address, length));
+      showResult(textAt(core, address, length));
     },
   };
 
@@ -118,9 +126,8 @@
   // What of a typed or composed text the box takes, by the core's rule.
   function filterTyped(text) {
     if (text.length > core.textCapacity()) text = text.slice(0, core.textCapacity());
-    const buffer = units(core.textBuffer(), text.length);
-    for (let i = 0; i < text.length; ++i) buffer[i] = text.charCodeAt(i);
-    return textAt(core.textBuffer(), core.filterTypedText(text.length));
+    put(core, text);
+    return textAt(core, core.textBuffer(), core.filterTypedText(text.length));
   }
 
   Text1.addEventListener("keydown", (event) => {
@@ -183,90 +190,160 @@
   function keepWholeCharacters() {
     const value = Text1.value;
     if (!core || !/[\ud800-\udfff]/.test(value) || value.length > core.textCapacity()) return;
-    const buffer = units(core.textBuffer(), value.length);
-    for (let i = 0; i < value.length; ++i) buffer[i] = value.charCodeAt(i);
+    put(core, value);
     const length = core.keepWholeCharacters(value.length, Text1.selectionStart ?? value.length);
     if (length === value.length) return;
     const caret = core.keptCaret();
-    Text1.value = textAt(core.textBuffer(), length);
+    Text1.value = textAt(core, core.textBuffer(), length);
     Text1.setSelectionRange(caret, caret);
   }
   Text1.addEventListener("input", (event) => {
     if (!event.isComposing) keepWholeCharacters();
   });
 
-  Command1.addEventListener("click", () => ready.then(command1Click));
+  // A click before the core is ready is run once it is.
+  let coreReady = null;
+  Command1.addEventListener("click", () => coreReady?.then(command1Click));
   Command2.addEventListener("click", command2Click);
 
   // The form in the page's language: the first of the browser's languages
-  // that the program has, by the core's rule. Its texts replace the English
-  // ones the page is written in.
+  // that the program has, by the program's rule. Its texts replace the
+  // English ones the page is written in. Returns its place in the table.
   function showLanguage() {
     const list = [];
     let length = 0;
     for (const tag of navigator.languages ?? [navigator.language]) {
-      if (length + tag.length + 1 > core.textCapacity()) break;
+      if (length + tag.length + 1 > layout.textCapacity()) break;
       list.push(tag);
       length += tag.length + 1;
     }
     const text = list.join("\n");
-    const buffer = units(core.textBuffer(), text.length);
-    for (let i = 0; i < text.length; ++i) buffer[i] = text.charCodeAt(i);
-    const language = pageDesign.languages[core.chooseLanguage(text.length)];
+    put(layout, text);
+    const chosen = layout.chooseLanguage(text.length);
+    const language = pageDesign.languages[chosen];
     document.documentElement.lang = `${language.code}-${pageDesign.region}`;
     document.title = language.caption;
     byId("heading").textContent = language.caption;
     byId("Label2").textContent = language.prompt;
     Command1.textContent = language.check;
     Command2.textContent = language.clear;
+    document.querySelector('meta[name="description"]').content = language.description;
+    return chosen;
   }
 
-  // The form widens as far as its texts need, by the core's rule: for the
-  // page's language, and for whatever the person's settings do to the texts
-  // (another face, a larger size, wider spacing). Anew when those change.
+  // The form at the design's size in the person's text size (a CSS pixel of
+  // the design is a sixteenth of it), wider as far as its texts need by the
+  // program's rule: for the page's language, and for whatever the person's
+  // settings do to the texts (another face, a larger size, wider spacing).
+  // Where that form is wider than the window, its controls stack instead.
+  // Anew when the texts or the window change size.
   const root = document.documentElement;
   const form = byId("Form1");
+  const pixel = () => parseFloat(getComputedStyle(root).fontSize) / 16;
   function fit() {
-    root.style.setProperty("--extra-width", "0");
-    root.style.setProperty("--extra-width", String(core.extraWidth()));
+    const stacked = root.hasAttribute("data-stacked");
+    root.removeAttribute("data-stacked"); // the texts are measured as the form shows them
+    const extra = String(extraWidth());
+    if (root.style.getPropertyValue("--extra-width") !== extra) root.style.setProperty("--extra-width", extra);
+    const wanted = (pageDesign.clientWidth + Number(extra)) * pixel();
+    const stack = wanted > root.clientWidth + 0.5;
+    if (stack || stacked !== stack) root.toggleAttribute("data-stacked", stack);
   }
 
-  // How wide a control must be for a text, in the form's own pixels (on a
-  // narrow screen every length is shrunk alike): the control itself shows
-  // the text at its own width for a moment, before anything is drawn, in its
-  // own face, size and spacing, whatever the person's settings make of them.
+  // The extra width, from every text the rule measures in one layout of the
+  // page: the rule is asked once to learn which texts it measures, then again
+  // with their widths.
+  let asked = null; // the texts the rule measures, while it is asked which
+  let measured = new Map(); // their widths, by row and text
+  function extraWidth() {
+    asked = [];
+    layout.extraWidth();
+    const widths = widthsOf(asked);
+    measured = new Map(asked.map(([row, text], i) => [`${row}\n${text}`, widths[i]]));
+    asked = null;
+    return layout.extraWidth();
+  }
   function textWidth(row, address, length) {
-    const control = byId(pageDesign.controls[row]);
-    const shown = control.textContent;
-    const { width, minWidth } = control.style;
-    control.style.width = "max-content";
-    control.style.minWidth = "0";
-    control.textContent = textAt(address, length);
-    const needed = control.getBoundingClientRect().width;
-    control.textContent = shown;
-    control.style.width = width;
-    control.style.minWidth = minWidth;
-    return Math.ceil((needed * pageDesign.clientWidth) / form.getBoundingClientRect().width);
+    const text = textAt(layout, address, length);
+    if (!asked) return measured.get(`${row}\n${text}`) ?? widthsOf([[row, text]])[0];
+    asked.push([row, text]);
+    return 0;
   }
-  form1.textWidth = textWidth;
 
-  // Made at once, before the page is first drawn: the form shows its
-  // language from the start, and takes no key before its filter is ready.
-  const bytes = Uint8Array.from(atob(coreModule), (c) => c.charCodeAt(0));
-  const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), { form1 });
-  core = instance.exports;
-  core._initialize?.();
-  showLanguage();
+  // How wide each control must be for each text, in the form's own pixels: a
+  // copy of the control shows each text at its own width, all at once, in
+  // the control's own face, size and spacing, whatever the person's settings
+  // make of them; the copies are gone before anything is drawn.
+  function widthsOf(texts) {
+    const copies = texts.map(([row, text]) => {
+      const copy = byId(pageDesign.controls[row]).cloneNode(false);
+      copy.style.width = "max-content";
+      copy.style.minWidth = "0";
+      copy.style.visibility = "hidden";
+      copy.textContent = text;
+      return copy;
+    });
+    form.append(...copies);
+    const unit = pixel();
+    const widths = copies.map((copy) => Math.ceil(copy.getBoundingClientRect().width / unit));
+    for (const copy of copies) copy.remove();
+    return widths;
+  }
+
+  // Where the page's modules cannot run (no WebAssembly, or a host's policy
+  // that forbids compiling them), a word in place of the dead form.
+  function unavailable() {
+    form.hidden = true;
+    byId("unavailable").hidden = false;
+  }
+  const decode = (base64) => {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const bytes = atob(base64);
+    const decoded = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; ++i) decoded[i] = bytes.charCodeAt(i);
+    return decoded;
+  };
+
+  // The layout at once, before the page is first drawn: the form shows its
+  // language and its width from the start. The core is compiled away from
+  // the page's thread meanwhile; the box takes no key before its filter is
+  // ready, and a Check clicked before then runs once it is.
+  try {
+    const made = new WebAssembly.Instance(new WebAssembly.Module(decode(layoutModule)), {
+      form1: { textWidth },
+    });
+    layout = made.exports;
+  } catch {
+    unavailable();
+    return;
+  }
+  layout._initialize?.();
+  const language = showLanguage();
   fit();
   // A text whose size changes (a style the person applies, a face that
-  // arrives) fits anew, before it is drawn. Fitting moves controls but
-  // resizes none of them, so it does not call itself again.
-  new ResizeObserver(fit).observe(byId("Label2"));
-  Text1.readOnly = false;
-  const ready = Promise.resolve();
+  // arrives) fits anew, before it is drawn; so does a window that changes
+  // size. Fitting leaves the prompt as large as it was, so it does not call
+  // itself again; nor does the first notice, of the size just fitted.
+  const prompt = byId("Label2");
+  const sizeOf = (box) => `${box.width} ${box.height}`;
+  let promptSize = sizeOf(prompt.getBoundingClientRect());
+  new ResizeObserver(() => {
+    const size = sizeOf(prompt.getBoundingClientRect());
+    if (size === promptSize) return;
+    promptSize = size;
+    fit();
+  }).observe(prompt);
+  addEventListener("resize", fit);
+  coreReady = WebAssembly.instantiate(decode(coreModule), { form1 }).then(({ instance }) => {
+    core = instance.exports;
+    core._initialize?.();
+    core.setLanguage(language);
+    Text1.readOnly = false;
+    document.documentElement.dataset.ready = "";
+  }, unavailable);
   // From a web host, the page keeps itself for use with no network; opened
-  // from disk it needs none.
+  // from disk it needs none. The browser looks for a new release at each
+  // visit, past its HTTP cache.
   if (pageDesign.serviceWorker && "serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register(pageDesign.serviceWorker).catch(() => {});
-  document.documentElement.dataset.ready = "";
+    navigator.serviceWorker.register(pageDesign.serviceWorker, { updateViaCache: "none" }).catch(() => {});
 })();
