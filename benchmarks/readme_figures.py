@@ -124,19 +124,27 @@ def tables(figures):
 
     page = rf"^page: {NUMBER} bytes, {NUMBER} gzipped"
     core = f"{int(f.find(rf'^core module: {NUMBER} bytes')):,}"
-    fcp_static = f.find(rf"^first contentful paint, static page: median {NUMBER} ms")
-    fcp_ours = f.find(rf"^first contentful paint, Tarnwick: +median {NUMBER} ms")
-    fcp_ratio = f.find(r"^first contentful paint, Tarnwick: .*, x([0-9.]+)")
-    ready = f.find(rf"^core ready after load start: median {NUMBER} ms")
+    layout = f"{int(f.find(rf'^layout module: {NUMBER} bytes')):,}"
+    paint, visits = {}, ("first visits", "returning")
+    for visit in visits:
+        static = f.find(rf"^first contentful paint, {visit}, static page: median {NUMBER} ms")
+        ours = f.find(rf"^first contentful paint, {visit}, Tarnwick: +median {NUMBER} ms")
+        ratio = f.find(rf"^first contentful paint, {visit}, Tarnwick: .*, x([0-9.]+)")
+        ready = f.find(rf"^core ready after load start, {visit}: median {NUMBER} ms")
+        paint[visit] = (static, ours, ratio, ready)
     handler = f.find(rf"^Check click, its handler alone .*: {NUMBER} us")
     frame = f.find(rf"^Check click to the next frame painted: median {NUMBER} ms")
     browser = [f"The browser edition, in headless Chromium {chromium} (`./bench`, {pairs} loads of each in turn):",
                "", "| what | figure |", "|------|--------|",
-               f"| the page | {f.find(page, 1)} bytes, {f.find(page, 2)} gzipped; the core module {core} bytes "
-               "of it, before base64 |",
-               "| first contentful paint, a static page of the same look with no script / Tarnwick | "
-               f"{fcp_static} ms / {fcp_ours} ms, ×{fcp_ratio} median of the pairs |",
-               f"| load start to the core ready (the module compiled and instantiated) | {ready} ms |",
+               f"| the page | {f.find(page, 1)} bytes, {f.find(page, 2)} gzipped; the layout module {layout} "
+               f"and the core module {core} bytes of it, before base64 |",
+               *(f"| first contentful paint, {visit}{note}: a static page of the same look with no script "
+                 f"/ Tarnwick | {paint[visit][0]} ms / {paint[visit][1]} ms, ×{paint[visit][2]} median "
+                 "of the pairs |"
+                 for visit, note in zip(visits, (" (a fresh browser for each load)",
+                                                 " (one browser for all)"))),
+               "| load start to the core ready (compiled away from the page's thread and instantiated), "
+               f"first visits / returning | {paint['first visits'][3]} ms / {paint['returning'][3]} ms |",
                f"| a Check click's handler: the check in WebAssembly and the page's updates | {handler} µs |",
                f"| Check click to the next frame painted (median of 300, at headless Chromium's 60 Hz) | {frame} ms |"]
     return {"figures": main, "recording": record, "start by fonts": start, "browser": browser}

@@ -1,8 +1,9 @@
 """Figures for the browser edition, in headless Chromium: the page's first
 contentful paint against a static page with the same look and no script
-(loads in turn, medians), the time until its core is ready, the Check click
-to the painted sentence, and the page's size. It measures; it never fails on
-a figure.
+(loads in turn, medians), as a first visit meets it (a fresh browser for
+each load) and as a returning one does (one browser for all), the time until
+its core is ready, the Check click to the painted sentence, and the page's
+size. It measures; it never fails on a figure.
     page_bench.py PAGE [PAIRS]"""
 
 import gzip
@@ -67,6 +68,33 @@ const one = () => {
 one();"""
 
 
+def paints(page, reference, pairs, fresh):
+    """First contentful paints of the page and of the static reference, in
+    turn: each load in a browser of its own where fresh (what a first visit
+    is: no caches, no compiled code), else all in one. Also, for the page,
+    when its core was ready."""
+    ours, static, ready = [], [], []
+    driver = None if fresh else chromium()
+    try:
+        for _ in range(pairs):
+            for target, into in ((reference, static), (page, ours)):
+                if fresh:
+                    driver = chromium()
+                else:
+                    driver.get("about:blank")
+                driver.get(target.as_uri())
+                into.append(driver.execute_async_script(PAINT)[0])
+                if target == page:
+                    ready.append(driver.execute_async_script(READY))
+                if fresh:
+                    driver.quit()
+                    driver = None
+    finally:
+        if driver:
+            driver.quit()
+    return ours, static, ready
+
+
 def describe(values):
     return f"median {statistics.median(values):.1f} ms ({min(values):.1f}-{max(values):.1f})"
 
@@ -79,21 +107,17 @@ def main(page_file, pairs=20):
     with tempfile.TemporaryDirectory() as scratch:
         reference = Path(scratch) / "static.html"
         reference.write_text(static_copy(text))
+        for visit, fresh in (("first visits", True), ("returning", False)):
+            ours, static, ready = paints(page, reference, pairs, fresh)
+            ratios = [o / s for o, s in zip(ours, static)]
+            print(f"first contentful paint, {visit}, static page: {describe(static)}")
+            print(f"first contentful paint, {visit}, Tarnwick:    {describe(ours)}, "
+                  f"x{statistics.median(ratios):.2f} (median of {pairs} pairs)")
+            print(f"core ready after load start, {visit}: {describe(ready)}")
         driver = chromium()
         try:
-            ours, static, ready = [], [], []
-            for _ in range(pairs):
-                for target, into in ((reference, static), (page, ours)):
-                    driver.get("about:blank")
-                    driver.get(target.as_uri())
-                    into.append(driver.execute_async_script(PAINT)[0])
-                    if target == page:
-                        ready.append(driver.execute_async_script(READY))
-            ratios = [o / s for o, s in zip(ours, static)]
-            print(f"first contentful paint, static page: {describe(static)}")
-            print(f"first contentful paint, Tarnwick:    {describe(ours)}, "
-                  f"x{statistics.median(ratios):.2f} (median of {pairs} pairs)")
-            print(f"core ready after load start: {describe(ready)}")
+            driver.get(page.as_uri())
+            driver.execute_async_script(READY)
             clicks, handler = driver.execute_async_script(CLICKS, 300)
             print(f"Check click, its handler alone (the check in WebAssembly and the page's "
                   f"updates): {handler * 1000:.1f} us, the mean of 2000")

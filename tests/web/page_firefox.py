@@ -219,16 +219,22 @@ class FirefoxPageTest(unittest.TestCase):
 
     def test_layouts(self):
         """What is drawn, in Firefox: with the text-spacing overrides, in a
-        short and in a narrow window, and with text alone at 200 %; in
+        short and in a narrow window, on a phone's screen and at 200 % of it,
+        with text alone at 200 %, and at a default text size of 32 px; in
         English and in French."""
         # Text-only zoom, one step of ctrl+plus from 100 % to 200 %.
         text_zoom = {"browser.zoom.full": False, "browser.zoom.siteSpecific": False,
                      "toolkit.zoomManager.zoomValues": ".5,1,2"}
+        # The one that zooms by a key last, so that its window has the keyboard.
         browsers = {"en": self.firefox, "fr": Firefox("fr-CA, fr"),
+                    "fr, text size 32 px": Firefox("fr-CA, fr",
+                                                   **{"font.size.variable.x-western": 32}),
                     "en, text at 200 %": Firefox(**text_zoom)}
         rows = [("the window", None, None), ("text-spacing overrides", None, TEXT_SPACING),
                 ("a window 256 px tall", (800, 256), None),
-                ("400 % of a 1280-px window", (320, 180), None)]
+                ("400 % of a 1280-px window", (320, 180), None),
+                ("a 412-px phone's screen", (412, 800), None),
+                ("200 % of a 412-px phone's screen", (206, 400), None)]
         prompt = "getComputedStyle(document.getElementById('Label2')).fontSize"
         zoomed = f"{2 * float(self.firefox.js(prompt)[:-2]):g}px"
         try:
@@ -253,6 +259,8 @@ class FirefoxPageTest(unittest.TestCase):
                             document.getElementById('Command1').click();
                             return true; })()""")
                         self.assertEqual(firefox.js(f"(() => {{ {LAYOUT_FAULTS} }})()"), [])
+                        if "32 px" in language:
+                            self.assertEqual(firefox.js(prompt), zoomed)
         finally:
             self.firefox.send("browsingContext.setViewport", context=self.firefox.context,
                               viewport=None)
