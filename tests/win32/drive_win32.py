@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "common"))
 from desktop import (expect, put_on_clipboard, report, require_tools, wait_for,  # noqa: E402
-                     xdotool)
+                     wait_quietly, xdotool)
 from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
@@ -233,11 +233,22 @@ def main(program, probe_exe, dpi, message_locale):
             expect("client area", shown["client"][:2] + shown["client"][3:],
                    design[:2] + design[3:])
             expect("no narrower than the table's", shown["client"][2] >= design[2], True)
-        fx, fy, fw, fh = shown["frame"]
-        wx, wy, ww, wh = shown["work"]
-        expect("centred on the work area",
-               (abs(fx + fw / 2 - (wx + ww / 2)) <= 2, abs(fy + fh / 2 - (wy + wh / 2)) <= 2),
-               (True, True))
+        def centred(window_now):
+            fx, fy, fw, fh = window_now["frame"]
+            wx, wy, ww, wh = window_now["work"]
+            return (abs(fx + fw / 2 - (wx + ww / 2)) <= 2, abs(fy + fh / 2 - (wy + wh / 2)) <= 2)
+        # Under load the window manager may still be placing the window that
+        # the program placed: it is judged once it has settled.
+        placed = shown
+
+        def settled():
+            nonlocal placed
+            placed = window.probe("window") or placed
+            return centred(placed) == (True, True)
+        wait_quietly(settled, 5)
+        expect("centred on the work area", centred(placed), (True, True))
+        if centred(placed) != (True, True):
+            print(f"     frame {placed['frame']}, work area {placed['work']}")
         controls = window.controls(words.language)
         expect("the controls, in the order they were made", list(controls), shown["designRows"])
         for name, control in controls.items():
