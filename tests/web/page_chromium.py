@@ -530,6 +530,8 @@ class FrenchPageTest(unittest.TestCase):
                  for name in ("Label2", "Command1", "Command2", "Label3", "Label4")]
         self.assertEqual(shown, [words.prompt, words.check, words.clear,
                                  DESIGN["texts"]["webAddress"], DESIGN["texts"]["version"]])
+        self.assertEqual(page.js("return document.querySelector('meta[name=description]')"
+                                 ".content"), TEXTS["fr"]["package_summary"])
 
     def test_fit(self):
         """The widest verdict on one line, ending at least as far inside the
@@ -690,9 +692,10 @@ class PageForEveryoneTest(unittest.TestCase):
                                  ".getBoundingClientRect().width"), DESIGN["client"]["width"])
 
     def test_warning_on_a_phone(self):
-        for mobile, least in ((True, 44), (False, 24)):
-            with self.subTest("touch" if mobile else "mouse"):
-                page = self.open("en", 360, 640, mobile=mobile)
+        for name, mobile, least, text_size in (("touch", True, 44, 16), ("mouse", False, 24, 16),
+                                               ("touch, text size 32 px", True, 44, 32)):
+            with self.subTest(name):
+                page = self.open("en", 360, 640, mobile=mobile, text_size=text_size)
                 page.check("1234")
                 self.assertTrue(page.warning_open)
                 self.assertEqual(page.focused, "warning-ok")
@@ -706,6 +709,8 @@ class PageForEveryoneTest(unittest.TestCase):
                 self.assertGreaterEqual(text, prompt - 0.01)
                 self.assertGreaterEqual(min(width, height), least)
                 self.assertTrue(modal)
+                self.assertLessEqual(page.js("return document.getElementById('warning')"
+                                             ".getBoundingClientRect().right"), 360)
 
     def test_typing_before_the_script_runs(self):
         """Held back: the page as it is before its script has run, which a
