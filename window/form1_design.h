@@ -136,6 +136,19 @@ inline constexpr ControlRow<Kind::Label> Label4{{.name = "Label4",
 inline constexpr std::array<const Row*, 7> kControlRows{&Label2,   &Text1,  &Label1, &Command1,
                                                         &Command2, &Label3, &Label4};
 
+// Windows' screen readers name a box by the label made just before it, the
+// web page's by the label's "for": either way, a label that names a control
+// stands just before it in the list.
+constexpr bool labelsPrecedeWhatTheyName() {
+    for (std::size_t at = 0; at < kControlRows.size(); ++at)
+        if (!kControlRows[at]->names.empty() &&
+            (at + 1 == kControlRows.size() ||
+             kControlRows[at + 1]->name != kControlRows[at]->names))
+            return false;
+    return true;
+}
+static_assert(labelsPrecedeWhatTheyName(), "a label that names a control must come just before it");
+
 // A control's place in the list.
 constexpr std::size_t indexOf(const Row& row) {
     std::size_t at = 0;

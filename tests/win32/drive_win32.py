@@ -5,8 +5,10 @@ in the language a message locale (LANG, which Wine reads) asks for.
 
 import json
 import os
+import queue
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "common"))
@@ -16,6 +18,17 @@ from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
 WS_VISIBLE = 0x10000000
+# MSAA's roles, as oleacc.h numbers them.
+ROLE_CLIENT, ROLE_STATIC_TEXT, ROLE_TEXT, ROLE_PUSH_BUTTON = 0x0A, 0x29, 0x2A, 0x2B
+
+
+def expect_role(what, role, wanted):
+    """A control's MSAA role; Wine's proxy gives some kinds of control only
+    the generic client role, which is said, not failed."""
+    if role == ROLE_CLIENT and wanted != ROLE_CLIENT:
+        print(f"skip {what}: this Wine's MSAA gives the generic client role, not {wanted:#x}")
+    else:
+        expect(what, role, wanted)
 
 
 class Window:
@@ -67,6 +80,62 @@ class Window:
             return [self.name_of(i) for i in heard] if heard is not None else None
         finally:
             listener.wait()
+
+    def accessible(self):
+        """What MSAA gives a screen reader of each control, by the name of its
+        row, and of the warning box's controls (a list), or None for it."""
+        read = self.probe("accessible")
+        controls = {self.name_of(c["id"]): c["accessible"] for c in read["controls"]}
+        warning = read["warning"] and [dict(c["accessible"], kind=c["class"])
+                                       for c in read["warning"]]
+        return controls, warning
+
+    def events(self, action, until, quiet=0.5, timeout=10):
+        """The events a screen reader acts on while action runs, each with
+        the name, role and value of its object: until until(events) holds,
+        and for quiet seconds more, so that an event twice is heard twice."""
+        for attempt in range(3):
+            listener = subprocess.Popen(["wine", self.probe_exe, "events",
+                                         str(int(1000 * (timeout + quiet)))],
+                                        stdout=subprocess.PIPE, text=True)
+            said = listener.stdout.readline().strip()
+            if said == "ready" or attempt == 2:
+                break
+            listener.wait()
+            print(f"the listener did not start (try {attempt + 1}), once more")
+        heard = queue.Queue()
+        threading.Thread(target=lambda: [heard.put(line) for line in listener.stdout],
+                         daemon=True).start()
+        events = []
+        try:
+            expect("the listener starts", said, "ready")
+            action()
+            deadline = time.monotonic() + timeout
+            while not until(events) and time.monotonic() < deadline:
+                try:
+                    line = heard.get(timeout=max(0.01, deadline - time.monotonic()))
+                except queue.Empty:
+                    break
+                if line.strip() == "end":
+                    break
+                events.append(self.event(line))
+            end = time.monotonic() + quiet
+            while time.monotonic() < end:
+                try:
+                    line = heard.get(timeout=max(0.01, end - time.monotonic()))
+                except queue.Empty:
+                    break
+                if line.strip() != "end":
+                    events.append(self.event(line))
+            return events
+        finally:
+            listener.terminate()
+            listener.wait()
+
+    def event(self, line):
+        event = json.loads(line)
+        return dict(event["accessible"], event=event["event"], kind=event["class"],
+                    control=self.name_of(event["id"]))
 
     def controls(self, language="en"):
         """Each control by the name of its row, in the order they were made,
@@ -173,6 +242,65 @@ class Win32Driver:
             [name for name in changed if name != LABEL1]
 
 
+def what_screen_readers_read(window, words):
+    """What NVDA, JAWS and Narrator read of the window through MSAA, and the
+    events they act on: the focus as Tab and the warning move it, and the
+    verdict's live region, each object named as a screen reader says it."""
+    window.click(COMMAND2)
+    wait_for("Clear", lambda: window.text(LABEL1) == "", 5)
+    empty_entry(window)
+    controls, _ = window.accessible()
+    expect("MSAA: the box, a text named by its prompt, empty",
+           [controls[TEXT1][k] for k in ("role", "name", "value")], [ROLE_TEXT, words.prompt, ""])
+    expect("MSAA: the buttons, named by their captions",
+           [controls[n]["name"] for n in (COMMAND1, COMMAND2)], [words.check, words.clear])
+    expect("MSAA: the result line, with no text yet", controls[LABEL1]["name"], "")
+    for name, role in ((COMMAND1, ROLE_PUSH_BUTTON), (COMMAND2, ROLE_PUSH_BUTTON),
+                       (LABEL1, ROLE_STATIC_TEXT), ("Label2", ROLE_STATIC_TEXT)):
+        expect_role(f"MSAA: {name}'s role", controls[name]["role"], role)
+
+    xdotool("type", "--delay", "30", "123456782")
+    wait_for("the entry", lambda: window.text(TEXT1) == "123456782", 5)
+    expect("MSAA: the box's value, its digits", window.accessible()[0][TEXT1]["value"],
+           "123456782")
+    names = {COMMAND1: words.check, COMMAND2: words.clear, TEXT1: words.prompt}
+    for control in (COMMAND1, COMMAND2, TEXT1):
+        heard = window.events(lambda: xdotool("key", "Tab"),
+                              lambda events: any(e["event"] == "focus" for e in events))
+        expect(f"MSAA: Tab, the focus on {control}, named",
+               [(e["control"], e["name"]) for e in heard if e["event"] == "focus"],
+               [(control, names[control])])
+
+    # The verdict: one live-region event, whose object is named by the sentence.
+    def live(events):
+        return [e["name"] for e in events if e["event"] == "live"]
+    heard = window.events(lambda: xdotool("key", "Tab", "space"), live)
+    expect("MSAA: after Check, one live-region event, named by the verdict", live(heard),
+           [words.valid])
+    expect("MSAA: the result line, named by the verdict", window.accessible()[0][LABEL1]["name"],
+           words.valid)
+    window.events(lambda: window.click(COMMAND2), lambda events: False, quiet=0, timeout=0.5)
+    wait_for("the entry cleared", lambda: window.text(TEXT1) == "", 5)
+    expect("MSAA: after Clear, the result line empty", window.accessible()[0][LABEL1]["name"], "")
+
+    # The warning takes the focus to its OK, and its text is read from it.
+    empty_entry(window)
+    xdotool("type", "--delay", "30", "1234")
+    wait_for("the entry", lambda: window.text(TEXT1) == "1234", 5)
+    heard = window.events(lambda: xdotool("key", "Tab", "space"), lambda events: any(
+        e["event"] == "focus" and e["kind"] == "Button" and e["control"] is None for e in events))
+    focused = [e for e in heard if e["event"] == "focus"][-1:]
+    expect("MSAA: the warning's OK, focused and named", [e["name"] for e in focused], ["OK"])
+    if focused:
+        expect_role("MSAA: the warning's OK's role", focused[0]["role"], ROLE_PUSH_BUTTON)
+    _, warning = window.accessible()
+    expect("MSAA: the warning's text", [c["name"] for c in warning or []
+                                        if c["kind"] == "Static" and c["name"]],
+           [words.warning["text"]])
+    xdotool("key", "Return")
+    wait_for("the sentence after OK", lambda: window.text(LABEL1) == words.emptied)
+
+
 def start(program, message_locale):
     environment = {name: value for name, value in os.environ.items()
                    if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
@@ -275,6 +403,7 @@ def main(program, probe_exe, dpi, message_locale):
 
         walk(Win32Driver(window), words)
         expect("Check-button flag, once a Check has accepted", window.probe("flag"), -1)
+        what_screen_readers_read(window, words)
 
         # The box holds no more than nine.
         empty_entry(window)

@@ -13,9 +13,17 @@
 //   probe announcements MS   says "ready", then lists the ids of the controls
 //                    that report a changed live region (as a screen reader
 //                    hears of them) in the next MS milliseconds
+//   probe accessible   what Microsoft Active Accessibility gives a screen
+//                    reader of each control and of the open warning box's:
+//                    id, class, and its client object's name, role and value
+//   probe events MS  says "ready", then, one line each as they come for MS
+//                    milliseconds, the events a screen reader acts on (focus,
+//                    and a live region that changed) with the name, role and
+//                    value of their object, then "end"
 #include "form1.h"
 #include "json_text.h"
 
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -119,6 +127,114 @@ HWND warningBox(HWND form) {
     return nullptr;
 }
 
+// What MSAA gives of an object: what NVDA, JAWS and Narrator ask for.
+struct Accessible {
+    std::wstring name;
+    long role = 0;
+    std::wstring value;
+};
+
+std::wstring taken(BSTR text) {
+    std::wstring kept = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return kept;
+}
+
+std::string json(const Accessible& found) {
+    return "{\"name\":" + json(found.name) + ",\"role\":" + std::to_string(found.role) +
+           ",\"value\":" + json(found.value) + "}";
+}
+
+Accessible readAccessible(IAccessible* object, VARIANT child) {
+    Accessible found;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(child, &text)))
+        found.name = taken(text);
+    text = nullptr;
+    if (SUCCEEDED(object->get_accValue(child, &text)))
+        found.value = taken(text);
+    VARIANT role{};
+    if (SUCCEEDED(object->get_accRole(child, &role)) && role.vt == VT_I4)
+        found.role = role.lVal;
+    VariantClear(&role);
+    return found;
+}
+
+// A window's client object, as a screen reader asks the system for it.
+std::string accessibleOf(HWND window) {
+    // By __uuidof: MinGW's oleacc library has a function of the interface
+    // id's name, which a static link may take for the id itself.
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))))
+        return "null";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    const std::string found = json(readAccessible(object, self));
+    object->Release();
+    return found;
+}
+
+std::string accessibleChildren(HWND parent) {
+    std::string list = "[";
+    for (HWND child : childrenOf(parent)) {
+        if (list.size() > 1)
+            list += ",";
+        list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
+                ",\"class\":" + json(classOf(child)) + ",\"accessible\":" + accessibleOf(child) +
+                "}";
+    }
+    return list + "]";
+}
+
+void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                      DWORD) {
+    IAccessible* found = nullptr;
+    VARIANT which{};
+    if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
+                                         static_cast<DWORD>(child), &found, &which)))
+        return;
+    const std::string readOut = json(readAccessible(found, which));
+    found->Release();
+    VariantClear(&which);
+    std::printf("{\"event\":\"%s\",\"id\":%d,\"class\":%s,\"accessible\":%s}\n",
+                event == EVENT_OBJECT_FOCUS ? "focus" : "live", GetDlgCtrlID(window),
+                json(classOf(window)).c_str(), readOut.c_str());
+    std::fflush(stdout);
+}
+
+// Waits for window messages, which bring the hooks' events, until the time is up.
+void pumpFor(DWORD milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+}
+
+int listenForEvents(HWND form, DWORD milliseconds) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(form, &process);
+    HWINEVENTHOOK focus = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &onEvent,
+                                          process, 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK live =
+        SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                        &onEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!focus || !live)
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    pumpFor(milliseconds);
+    UnhookWinEvent(focus);
+    UnhookWinEvent(live);
+    std::puts("end");
+    return 0;
+}
+
 std::vector<int> announced;
 
 void CALLBACK onLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND control, LONG object, LONG child,
@@ -137,13 +253,7 @@ int listenForAnnouncements(HWND form, DWORD milliseconds) {
         return 1;
     std::puts("ready");
     std::fflush(stdout);
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
+    pumpFor(milliseconds);
     UnhookWinEvent(hook);
     std::string list = "[";
     for (const int id : announced)
@@ -180,6 +290,17 @@ int wmain(int argc, wchar_t* argv[]) {
     }
     if (what == L"announcements")
         return listenForAnnouncements(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
+    // A screen reader's thread: a single-threaded apartment.
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    if (what == L"events")
+        return listenForEvents(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
+    if (what == L"accessible") {
+        HWND box = warningBox(form);
+        std::printf("{\"controls\":%s,\"warning\":%s}\n", accessibleChildren(form).c_str(),
+                    box ? accessibleChildren(box).c_str() : "null");
+        return 0;
+    }
     if (what == L"window") {
         RECT client;
         RECT frame;
