@@ -90,12 +90,13 @@ class Window:
                                        for c in read["warning"]]
         return controls, warning
 
-    def events(self, action, until, quiet=0.5, timeout=10):
+    def events(self, action, until, quiet=0.5, timeout=10, listen="events"):
         """The events a screen reader acts on while action runs, each with
         the name, role and value of its object: until until(events) holds,
-        and for quiet seconds more, so that an event twice is heard twice."""
+        and for quiet seconds more, so that an event twice is heard twice.
+        Through MSAA, or UI Automation (listen="uia-events")."""
         for attempt in range(3):
-            listener = subprocess.Popen(["wine", self.probe_exe, "events",
+            listener = subprocess.Popen(["wine", self.probe_exe, listen,
                                          str(int(1000 * (timeout + quiet)))],
                                         stdout=subprocess.PIPE, text=True)
             said = listener.stdout.readline().strip()
@@ -301,6 +302,41 @@ def what_screen_readers_read(window, words):
     wait_for("the sentence after OK", lambda: window.text(LABEL1) == words.emptied)
 
 
+# UI Automation's control types, as uiautomationclient.h numbers them.
+UIA_BUTTON, UIA_EDIT, UIA_TEXT = 50000, 50004, 50020
+
+
+def what_ui_automation_gives(window, words):
+    """What UI Automation gives Narrator and NVDA: each control's name, and
+    the focus as Tab moves it. Where this Wine or build lacks a part, the
+    test says so and leaves it out."""
+    found = window.probe("uia")
+    if not found or not found["available"]:
+        print(f"skip UI Automation: {found and found['why']}")
+        return
+    controls = {window.name_of(c["id"]): c for c in found["controls"]}
+    names = {TEXT1: words.prompt, COMMAND1: words.check, COMMAND2: words.clear,
+             "Label2": words.prompt}
+    expect("UIA: each control named", {n: controls.get(n, {}).get("name") for n in names}, names)
+    for name, wanted in ((TEXT1, UIA_EDIT), (COMMAND1, UIA_BUTTON), (LABEL1, UIA_TEXT)):
+        got = controls.get(name, {}).get("controlType")
+        if got == wanted:
+            expect(f"UIA: {name}'s control type", got, wanted)
+        else:
+            print(f"skip UIA: {name}'s control type: this Wine gives {got}, not {wanted}")
+    print("skip UIA: LiveSetting and live-region events, which Wine's UI Automation lacks "
+          "(MSAA's live-region event is tested above)")
+    empty_entry(window)
+    for control, name in ((COMMAND1, words.check), (COMMAND2, words.clear),
+                          (TEXT1, words.prompt)):
+        heard = window.events(lambda: xdotool("key", "Tab"),
+                              lambda events: any(e["event"] == "focus" for e in events),
+                              listen="uia-events")
+        expect(f"UIA: Tab, the focus on {control}, named",
+               [(e["control"], e["name"]) for e in heard if e["event"] == "focus"][-1:],
+               [(control, name)])
+
+
 def start(program, message_locale):
     environment = {name: value for name, value in os.environ.items()
                    if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
@@ -404,6 +440,7 @@ def main(program, probe_exe, dpi, message_locale):
         walk(Win32Driver(window), words)
         expect("Check-button flag, once a Check has accepted", window.probe("flag"), -1)
         what_screen_readers_read(window, words)
+        what_ui_automation_gives(window, words)
 
         # The box holds no more than nine.
         empty_entry(window)

@@ -20,8 +20,12 @@
 //                    milliseconds, the events a screen reader acts on (focus,
 //                    and a live region that changed) with the name, role and
 //                    value of their object, then "end"
+//   probe uia        what UI Automation gives of each control (name, control
+//                    type), or why it cannot be had
+//   probe uia-events MS   as events, for UI Automation's focus changes
 #include "form1.h"
 #include "json_text.h"
+#include "ui_automation.h"
 
 #include <oleacc.h>
 #include <tlhelp32.h>
@@ -290,9 +294,19 @@ int wmain(int argc, wchar_t* argv[]) {
     }
     if (what == L"announcements")
         return listenForAnnouncements(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
-    // A screen reader's thread: a single-threaded apartment.
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    // A screen reader's thread: a single-threaded apartment for MSAA, the
+    // multithreaded one for UI Automation, whose events come on threads of its own.
+    const bool uiAutomation = what == L"uia" || what == L"uia-events";
+    if (FAILED(CoInitializeEx(nullptr,
+                              uiAutomation ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED)))
         return 1;
+    if (what == L"uia") {
+        std::printf("%s\n", probe::uiAutomationOf(childrenOf(form)).c_str());
+        return 0;
+    }
+    if (what == L"uia-events")
+        return probe::listenForFocusChanges(form,
+                                            argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
     if (what == L"events")
         return listenForEvents(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
     if (what == L"accessible") {

@@ -1,0 +1,143 @@
+#include "ui_automation.h"
+
+#include "json_text.h"
+
+#include <uiautomationclient.h>
+
+#include <cstdio>
+
+// Older MinGW headers declare UI Automation's ids but not its client
+// interfaces: such a build says so rather than guess at their layout.
+#if defined(__IUIAutomation_INTERFACE_DEFINED__) &&                                                \
+    defined(__IUIAutomationElement_INTERFACE_DEFINED__)
+
+#ifndef __IUIAutomationFocusChangedEventHandler_INTERFACE_DEFINED__
+struct IUIAutomationFocusChangedEventHandler : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement* sender) = 0;
+};
+#endif
+
+namespace probe {
+namespace {
+
+std::string json(BSTR text) {
+    const std::u16string_view units(text ? reinterpret_cast<const char16_t*>(text) : u"",
+                                    text ? SysStringLen(text) : 0);
+    std::string quoted = tarnwick::jsonString(units);
+    SysFreeString(text);
+    return quoted;
+}
+
+// Spelled out: MinGW's libraries do not all hold these ids.
+constexpr CLSID kCUIAutomation = {
+    0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
+constexpr IID kIUIAutomation = {
+    0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
+constexpr IID kIFocusChangedEventHandler = {
+    0xc270f6b5, 0x5c69, 0x4290, {0x97, 0x45, 0x7a, 0x7f, 0x97, 0x16, 0x94, 0x68}};
+
+IUIAutomation* automation() {
+    void* made = nullptr;
+    if (FAILED(
+            CoCreateInstance(kCUIAutomation, nullptr, CLSCTX_INPROC_SERVER, kIUIAutomation, &made)))
+        return nullptr;
+    return static_cast<IUIAutomation*>(made);
+}
+
+// Prints each focus change in one process, as the focus event lines of the
+// MSAA listener do, with the element's name.
+class FocusChanges final : public IUIAutomationFocusChangedEventHandler {
+public:
+    explicit FocusChanges(int process)
+        : process_(process) {}
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; } // lives on the listener's stack
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** out) override {
+        if (IsEqualIID(asked, __uuidof(IUnknown)) ||
+            IsEqualIID(asked, kIFocusChangedEventHandler)) {
+            *out = static_cast<IUIAutomationFocusChangedEventHandler*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement* sender) override {
+        int process = 0;
+        if (!sender || FAILED(sender->get_CurrentProcessId(&process)) || process != process_)
+            return S_OK;
+        UIA_HWND window = nullptr;
+        sender->get_CurrentNativeWindowHandle(&window);
+        BSTR name = nullptr;
+        sender->get_CurrentName(&name);
+        std::printf("{\"event\":\"focus\",\"id\":%d,\"class\":\"\",\"accessible\":{\"name\":%s,"
+                    "\"role\":0,\"value\":\"\"}}\n",
+                    window ? GetDlgCtrlID(static_cast<HWND>(window)) : 0, json(name).c_str());
+        std::fflush(stdout);
+        return S_OK;
+    }
+
+private:
+    int process_;
+};
+
+} // namespace
+
+std::string uiAutomationOf(const std::vector<HWND>& controls) {
+    IUIAutomation* found = automation();
+    if (!found)
+        return R"({"available":false,"why":"the system has no UI Automation client"})";
+    std::string list = "[";
+    for (HWND control : controls) {
+        IUIAutomationElement* element = nullptr;
+        if (FAILED(found->ElementFromHandle(control, &element)) || !element)
+            continue;
+        BSTR name = nullptr;
+        element->get_CurrentName(&name);
+        CONTROLTYPEID type = 0;
+        element->get_CurrentControlType(&type);
+        element->Release();
+        list += (list.size() > 1 ? "," : "") + std::string("{\"id\":") +
+                std::to_string(GetDlgCtrlID(control)) + ",\"name\":" + json(name) +
+                ",\"controlType\":" + std::to_string(type) + "}";
+    }
+    found->Release();
+    return R"({"available":true,"controls":)" + list + "]}";
+}
+
+int listenForFocusChanges(HWND form, DWORD milliseconds) {
+    IUIAutomation* found = automation();
+    DWORD process = 0;
+    GetWindowThreadProcessId(form, &process);
+    FocusChanges changes(static_cast<int>(process));
+    if (!found || FAILED(found->AddFocusChangedEventHandler(nullptr, &changes))) {
+        std::puts("unavailable");
+        return 0;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    Sleep(milliseconds); // the handler is called on UI Automation's own threads
+    found->RemoveFocusChangedEventHandler(&changes);
+    found->Release();
+    std::puts("end");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace probe
+
+#else
+
+namespace probe {
+
+std::string uiAutomationOf(const std::vector<HWND>&) {
+    return R"({"available":false,"why":"this build's MinGW headers have no UI Automation client"})";
+}
+
+int listenForFocusChanges(HWND, DWORD) {
+    std::puts("unavailable");
+    return 0;
+}
+
+} // namespace probe
+
+#endif
