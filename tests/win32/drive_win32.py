@@ -52,34 +52,13 @@ class Window:
 
     def probe_args(self, *args):
         # The probe always prints an answer, "null" for none: no output at
-        # all is Wine failing to start it (see announcements), worth a retry.
+        # all is Wine failing to start it (see events), worth a retry.
         for _ in range(3):
             result = subprocess.run(["wine", self.probe_exe, *args], capture_output=True,
                                     text=True, errors="surrogateescape")
             if result.stdout.strip():
                 break
         return json.loads(result.stdout.strip() or "null")
-
-    def announcements(self, action, milliseconds=1500):
-        """The controls that report a changed live region while action runs."""
-        # Wine now and then fails to start a process at all ("failed to map
-        # the shared user data") when many start at once: the listener gets
-        # another go then, as it never ran.
-        for attempt in range(3):
-            listener = subprocess.Popen(["wine", self.probe_exe, "announcements",
-                                         str(milliseconds)], stdout=subprocess.PIPE, text=True)
-            said = listener.stdout.readline().strip()
-            if said == "ready" or attempt == 2:
-                break
-            listener.wait()
-            print(f"the listener did not start (try {attempt + 1}), once more")
-        try:
-            expect("the listener starts", said, "ready")
-            action()
-            heard = json.loads(listener.stdout.read().strip() or "null")
-            return [self.name_of(i) for i in heard] if heard is not None else None
-        finally:
-            listener.wait()
 
     def accessible(self):
         """What MSAA gives a screen reader of each control, by the name of its
@@ -95,6 +74,9 @@ class Window:
         the name, role and value of its object: until until(events) holds,
         and for quiet seconds more, so that an event twice is heard twice.
         Through MSAA, or UI Automation (listen="uia-events")."""
+        # Wine now and then fails to start a process at all ("failed to map
+        # the shared user data") when many start at once: the listener gets
+        # another go then, as it never ran.
         for attempt in range(3):
             listener = subprocess.Popen(["wine", self.probe_exe, listen,
                                          str(int(1000 * (timeout + quiet)))],
@@ -237,10 +219,12 @@ class Win32Driver:
                 "buttons": box["buttons"]}
 
     def announced(self, action):
-        # The live region tells that it changed; a screen reader then reads it.
-        changed = self.window.announcements(action)
-        return [self.result() for name in changed if name == LABEL1] + \
-            [name for name in changed if name != LABEL1]
+        """What the live regions that changed while action ran say, as a
+        screen reader reads each: until one has, or a moment with none."""
+        def live(events):
+            return [e for e in events if e["event"] == "live"]
+        heard = live(self.window.events(action, live, quiet=0.3, timeout=1.5))
+        return [e["name"] if e["control"] == LABEL1 else e["control"] for e in heard]
 
 
 def what_screen_readers_read(window, words):

@@ -10,9 +10,6 @@
 //   probe flag       the Check-button flag of Command1
 //   probe warning    the warning box's title, texts and buttons, or null
 //   probe clipboard HEX...   puts the UTF-16 units given in hex on the clipboard
-//   probe announcements MS   says "ready", then lists the ids of the controls
-//                    that report a changed live region (as a screen reader
-//                    hears of them) in the next MS milliseconds
 //   probe accessible   what Microsoft Active Accessibility gives a screen
 //                    reader of each control and of the open warning box's:
 //                    id, class, and its client object's name, role and value
@@ -239,33 +236,6 @@ int listenForEvents(HWND form, DWORD milliseconds) {
     return 0;
 }
 
-std::vector<int> announced;
-
-void CALLBACK onLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND control, LONG object, LONG child,
-                                  DWORD, DWORD) {
-    if (object == OBJID_CLIENT && child == CHILDID_SELF)
-        announced.push_back(GetDlgCtrlID(control));
-}
-
-int listenForAnnouncements(HWND form, DWORD milliseconds) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(form, &process);
-    HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
-                        &onLiveRegionChanged, process, 0, WINEVENT_OUTOFCONTEXT);
-    if (!hook)
-        return 1;
-    std::puts("ready");
-    std::fflush(stdout);
-    pumpFor(milliseconds);
-    UnhookWinEvent(hook);
-    std::string list = "[";
-    for (const int id : announced)
-        list += (list.size() > 1 ? "," : "") + std::to_string(id);
-    std::printf("%s]\n", list.c_str());
-    return 0;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
@@ -292,8 +262,6 @@ int wmain(int argc, wchar_t* argv[]) {
         std::puts("true");
         return 0;
     }
-    if (what == L"announcements")
-        return listenForAnnouncements(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
     // A screen reader's thread: a single-threaded apartment for MSAA, the
     // multithreaded one for UI Automation, whose events come on threads of its own.
     const bool uiAutomation = what == L"uia" || what == L"uia-events";
