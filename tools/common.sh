@@ -26,11 +26,13 @@ TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils app
     locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 gettext)
 
 # Installs whichever of the named packages are missing; quick when none is.
+# A package counts as there once dpkg has unpacked and configured it, its
+# triggers still pending included (as while another installer is at work).
 ensure_packages() {
     local missing=() package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
-            missing+=("$package")
+        dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null |
+            grep -Eqx 'installed|triggers-pending|triggers-awaited' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -56,12 +58,39 @@ as_root() {
     fi
 }
 
+# The locks another installer takes: dpkg's, then apt's.
+TARNWICK_APT_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+
+# The first of them that another process holds, from the kernel's table of
+# locks (dpkg and apt take POSIX locks), where it can be read; else fails.
+held_apt_lock() {
+    local lock inode
+    [ -r /proc/locks ] || return 1
+    for lock in "${TARNWICK_APT_LOCKS[@]}"; do
+        inode=$(stat -c %i "$lock" 2>/dev/null) || continue
+        # Each lock names its file as MAJOR:MINOR:INODE.
+        if awk -v inode="$inode" '{ for (i = 1; i <= NF; i++)
+                if ($i ~ /^[0-9a-f]+:[0-9a-f]+:[0-9]+$/ && $i ~ ":" inode "$") found = 1 }
+                END { exit !found }' /proc/locks; then
+            echo "$lock"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # apt-get as root, never asking, with its status lines (APT::Status-Fd=3) on
 # standard output and its own output dropped. Another installer (unattended
-# upgrades, say) may hold one of apt's locks: it waits for that, ten minutes
-# at the most, saying so, instead of failing at once.
+# upgrades, say) may hold one of apt's or dpkg's locks: it waits for that,
+# ten minutes at the most, saying so within seconds, instead of failing.
 apt_get() { # ARGS...
-    local errors tries status
+    local errors tries status holder waited=0
+    while holder=$(held_apt_lock) && [ "$waited" -lt 600 ]; do
+        [ "$waited" -gt 0 ] || echo "  waiting for another package installer to finish: $holder" >&2
+        sleep 2
+        waited=$((waited + 2))
+    done
     errors=$(mktemp)
     for ((tries = 0; ; tries++)); do
         status=0

@@ -45,7 +45,10 @@ IUIAutomation* automation() {
 }
 
 // Prints each focus change in one process, as the focus event lines of the
-// MSAA listener do, with the element's name.
+// MSAA listener do, with the element's name. COM objects are released, not
+// deleted, so their interfaces have no virtual destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class FocusChanges final : public IUIAutomationFocusChangedEventHandler {
 public:
     explicit FocusChanges(int process)
@@ -79,6 +82,7 @@ public:
 private:
     int process_;
 };
+#pragma GCC diagnostic pop
 
 } // namespace
 
