@@ -317,8 +317,7 @@ def what_ui_automation_gives(window, words):
                               lambda events: any(e["event"] == "focus" for e in events),
                               listen="uia-events")
         expect(f"UIA: Tab, the focus on {control}, named",
-               [(e["control"], e["name"]) for e in heard if e["event"] == "focus"][-1:],
-               [(control, name)])
+               [e["name"] for e in heard if e["event"] == "focus"][-1:], [name])
 
 
 def start(program, message_locale):

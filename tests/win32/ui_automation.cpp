@@ -65,8 +65,11 @@ public:
         return E_NOINTERFACE;
     }
     HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement* sender) override {
+        // Another process's focus is left out; an element that does not say
+        // its process is kept.
         int process = 0;
-        if (!sender || FAILED(sender->get_CurrentProcessId(&process)) || process != process_)
+        if (!sender ||
+            (SUCCEEDED(sender->get_CurrentProcessId(&process)) && process && process != process_))
             return S_OK;
         UIA_HWND window = nullptr;
         sender->get_CurrentNativeWindowHandle(&window);
@@ -119,7 +122,15 @@ int listenForFocusChanges(HWND form, DWORD milliseconds) {
     }
     std::puts("ready");
     std::fflush(stdout);
-    Sleep(milliseconds); // the handler is called on UI Automation's own threads
+    // The handler is called on UI Automation's own threads; this one pumps
+    // its messages meanwhile, for a system that brings events through them.
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
     found->RemoveFocusChangedEventHandler(&changes);
     found->Release();
     std::puts("end");
