@@ -220,6 +220,8 @@
     const text = list.join("\n");
     put(layout, text);
     const chosen = layout.chooseLanguage(text.length);
+    // The page is written in the table's first language: nothing to change.
+    if (chosen === 0) return chosen;
     const language = pageDesign.languages[chosen];
     document.documentElement.lang = `${language.code}-${pageDesign.region}`;
     document.title = language.caption;
