@@ -22,6 +22,7 @@
 //   probe uia-events MS   as events, for UI Automation's focus changes
 #include "form1.h"
 #include "json_text.h"
+#include "message_pump.h"
 #include "ui_automation.h"
 
 #include <oleacc.h>
@@ -206,17 +207,6 @@ void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG
     std::fflush(stdout);
 }
 
-// Waits for window messages, which bring the hooks' events, until the time is up.
-void pumpFor(DWORD milliseconds) {
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
-}
-
 int listenForEvents(HWND form, DWORD milliseconds) {
     DWORD process = 0;
     GetWindowThreadProcessId(form, &process);
@@ -229,7 +219,7 @@ int listenForEvents(HWND form, DWORD milliseconds) {
         return 1;
     std::puts("ready");
     std::fflush(stdout);
-    pumpFor(milliseconds);
+    probe::pumpFor(milliseconds);
     UnhookWinEvent(focus);
     UnhookWinEvent(live);
     std::puts("end");

@@ -1,6 +1,7 @@
 #include "ui_automation.h"
 
 #include "json_text.h"
+#include "message_pump.h"
 
 #include <uiautomationclient.h>
 
@@ -124,13 +125,7 @@ int listenForFocusChanges(HWND form, DWORD milliseconds) {
     std::fflush(stdout);
     // The handler is called on UI Automation's own threads; this one pumps
     // its messages meanwhile, for a system that brings events through them.
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
+    pumpFor(milliseconds);
     found->RemoveFocusChangedEventHandler(&changes);
     found->Release();
     std::puts("end");
