@@ -243,13 +243,11 @@
   const form = byId("Form1");
   const pixel = () => parseFloat(getComputedStyle(root).fontSize) / 16;
   function fit() {
-    const stacked = root.hasAttribute("data-stacked");
     root.removeAttribute("data-stacked"); // the texts are measured as the form shows them
     const extra = String(extraWidth());
     if (root.style.getPropertyValue("--extra-width") !== extra) root.style.setProperty("--extra-width", extra);
-    const wanted = (pageDesign.clientWidth + Number(extra)) * pixel();
-    const stack = wanted > root.clientWidth + 0.5;
-    if (stack || stacked !== stack) root.toggleAttribute("data-stacked", stack);
+    if ((pageDesign.clientWidth + Number(extra)) * pixel() > root.clientWidth + 0.5)
+      root.setAttribute("data-stacked", "");
   }
 
   // The extra width, from every text the rule measures in one layout of the
@@ -273,9 +271,10 @@
   }
 
   // How wide each control must be for each text, in the form's own pixels: a
-  // copy of the control shows each text at its own width, all at once, in
-  // the control's own face, size and spacing, whatever the person's settings
-  // make of them; the copies are gone before anything is drawn.
+  // copy of the control (its id and so its style too) shows each text at its
+  // own width, all at once, in the control's own face, size and spacing,
+  // whatever the person's settings make of them; the copies are gone before
+  // anything is drawn.
   function widthsOf(texts) {
     const copies = texts.map(([row, text]) => {
       const copy = byId(pageDesign.controls[row]).cloneNode(false);
