@@ -93,23 +93,20 @@ class Window:
         try:
             expect("the listener starts", said, "ready")
             action()
-            deadline = time.monotonic() + timeout
-            while not until(events) and time.monotonic() < deadline:
+            deadline, met = time.monotonic() + timeout, False
+            while True:
+                if not met and until(events):
+                    deadline, met = time.monotonic() + quiet, True
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    break
                 try:
-                    line = heard.get(timeout=max(0.01, deadline - time.monotonic()))
+                    line = heard.get(timeout=left)
                 except queue.Empty:
                     break
                 if line.strip() == "end":
                     break
                 events.append(self.event(line))
-            end = time.monotonic() + quiet
-            while time.monotonic() < end:
-                try:
-                    line = heard.get(timeout=max(0.01, end - time.monotonic()))
-                except queue.Empty:
-                    break
-                if line.strip() != "end":
-                    events.append(self.event(line))
             return events
         finally:
             listener.terminate()
