@@ -61,7 +61,7 @@ def tables(figures):
     chromium = f.find(r"^Chromium (\d+)")
     bare = f.pair("Start-up: exec", "bare_window-machine")
     text = f.pair("against a window", "text_window-machine")
-    unrecorded = f.pair("font selection recorded", "tarnwick-unrecorded")
+    first_start = f.pair("first start", "text_window-machine")
     many = f.pair("copies of the fonts", "tarnwick-machine")
     many_bare = f.pair("copies of the fonts", "bare_window-many")
     many_text = f.pair("copies of the fonts", "text_window-many")
@@ -73,9 +73,10 @@ def tables(figures):
               for what in ("Check click to sentence painted", "typed digit to entry painted")}
     exe = f"{int(f.find(rf'^tarnwick.exe, stripped: {NUMBER} bytes')):,}"
 
-    def recording(label, kind):
-        line = rf"^{label}, farm {kind}: recorded in {NUMBER} ms .* meanwhile {NUMBER} ms"
-        return f.find(line, 1), f.find(line, 2)
+    def recording(label):
+        line = rf"^{label}: recorded in {NUMBER} ms .* meanwhile {NUMBER} ms"
+        check = rf"^{label}: checking the record {NUMBER} ms .* as every start makes it, {NUMBER} ms"
+        return f.find(line, 1), f.find(line, 2), f.find(check, 1), f.find(check, 2)
 
     def compared(pair, unit, index):
         return f"{pair[index]} {unit} / {pair[index + 2]} {unit}, ×{pair[4][index]}"
@@ -106,19 +107,19 @@ def tables(figures):
             f"{compared(wine_text, 'MiB', 1)} ({wine_bare[1]} MiB) |",
             f"| `tarnwick.exe`, static and stripped | {exe} bytes |"]
 
-    made, reused = recording("machine's fonts", "made"), recording("machine's fonts", "reused")
-    many_made, many_reused = recording("with the copies", "made"), recording("with the copies", "reused")
-    record = ["| fonts | recording, a farm made | recording, the farm reused | the window's longest wait, each |",
-              "|---|---|---|---|",
-              f"| {machine_fonts} (this machine's) | {made[0]} ms | {reused[0]} ms | {made[1]} ms / {reused[1]} ms |",
-              f"| {copies}: with the copies | {many_made[0]} ms | {many_reused[0]} ms | "
-              f"{many_made[1]} ms / {many_reused[1]} ms |"]
+    selections = {machine_fonts + " (this machine's)": recording("machine's fonts"),
+                  copies + ": with the copies": recording("with the copies")}
+    record = ["| fonts | recording | the window's longest wait meanwhile | checking the record at a later "
+              "start | fontconfig's parse of its configuration, which every start makes |",
+              "|---|---|---|---|---|",
+              *(f"| {fonts} | {r[0]} ms | {r[1]} ms | {r[2]} ms | {r[3]} ms |"
+                for fonts, r in selections.items())]
 
-    start = ["| fonts | Tarnwick, recorded | Tarnwick, none recorded (as every start was before) | bare Qt window "
+    start = ["| fonts | Tarnwick, recorded | Tarnwick, a new user's first start | bare Qt window "
              "| Qt window with a label, an entry box and a button |",
              "|---|---|---|---|---|",
-             f"| {machine_fonts} (this machine's) | {unrecorded[2]} (×{unrecorded[4][0]} of the pairs) | "
-             f"{unrecorded[0]} | {bare[0]} | {text[0]} |",
+             f"| {machine_fonts} (this machine's) | {text[2]} (×{text[4][0]} of the last) | "
+             f"{first_start[2]} (×{first_start[4][0]}) | {bare[0]} | {text[0]} |",
              f"| {copies}: with the copies | {many[2]} (×{many[4][0]} of {machine_fonts}) | | "
              f"{many_bare[0]} | {many_text[0]} |"]
 

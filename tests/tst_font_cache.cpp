@@ -1,10 +1,10 @@
-// The start-up font cache, unit by unit: the record's text and how it is
-// read, the fingerprint's change detection, a farm's lifetime, the selection
-// policy, where the cache lives, and the recording kept off the window's
-// thread.
+// The start-up font selection, unit by unit: the record's text and how it is
+// read and replaced, the configuration fontconfig makes of it, the
+// fingerprint's change detection, the selection policy, where the record
+// lives and what earlier versions left there, and the recording kept off the
+// window's thread.
 #include "cache_folder.h"
 #include "configuration.h"
-#include "farm.h"
 #include "fingerprint.h"
 #include "font_selection.h"
 #include "form1.h"
@@ -26,6 +26,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -35,10 +36,9 @@ using namespace tarnwick::fontcache;
 namespace {
 
 const std::string kFingerprint(64, 'a');
-const std::string kFarm(32, '0');
 
-std::string header() {
-    return "Tarnwick font selection 2\n" + kFingerprint + "\nfarm " + kFarm + "\n";
+std::string encoded(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 void writeText(const std::string& path, const std::string& text) {
@@ -47,7 +47,8 @@ void writeText(const std::string& path, const std::string& text) {
     file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-// A file's time put back by `seconds`, as an unchanged old file would have.
+// A file's times put back by `seconds`, as an unchanged old file would have.
+// (Its change time is now, which only the clock moves.)
 void ageBy(const std::string& path, int seconds) {
     struct stat status;
     QCOMPARE(lstat(path.c_str(), &status), 0);
@@ -55,38 +56,33 @@ void ageBy(const std::string& path, int seconds) {
     QCOMPARE(lutimes(path.c_str(), times), 0);
 }
 
-std::string systemFont() {
-    return QFile::encodeName(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
-        .toStdString();
+timespec millisecondsFromNow(long milliseconds) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long nanoseconds = now.tv_nsec + milliseconds * 1000000;
+    now.tv_sec += nanoseconds / 1000000000 - (nanoseconds < 0 ? 1 : 0);
+    now.tv_nsec = (nanoseconds % 1000000000 + 1000000000) % 1000000000;
+    return now;
 }
 
-// Another program's hold on a farm, or its lock on one it is removing.
-class OtherProgram {
-public:
-    OtherProgram(const std::string& farm, int operation)
-        : fd_(open((farm + "/lock").c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ >= 0)
-            flock(fd_, operation | LOCK_NB);
-    }
-    ~OtherProgram() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
+std::string systemFont() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
-private:
-    int fd_;
-};
+// A record as the program writes them, of `files`.
+Record recordOf(std::vector<std::string> files, std::vector<std::string> watched = {"/fonts"}) {
+    return {kFingerprint, "/etc/fonts/fonts.conf", std::move(files), std::move(watched)};
+}
 
 // A system of fonts of the test's own: a fontconfig file, a font folder with
 // a folder below it, and the user's configuration folder.
 struct FontSystem {
     QTemporaryDir scratch;
-    std::string root = QFile::encodeName(scratch.path()).toStdString();
+    std::string root = encoded(scratch.path());
     std::string fonts = root + "/fonts";
     std::string config = root + "/fonts.conf";
     std::string font = fonts + "/deep/er/one.ttf";
+    std::string other = fonts + "/other.ttf";
     QByteArray savedFile = qgetenv("FONTCONFIG_FILE");
     QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
 
@@ -95,6 +91,8 @@ struct FontSystem {
         writeText(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts + "</dir>" +
                               "<cachedir>" + root + "/fc-cache</cachedir></fontconfig>\n");
         QFile::link(QString::fromStdString(systemFont()), QString::fromStdString(font));
+        QFile::link(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
+                    QString::fromStdString(other));
         qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(config));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/user-config"));
     }
@@ -107,6 +105,13 @@ struct FontSystem {
             qunsetenv(name);
         else
             qputenv(name, value);
+    }
+    // Everything as an unchanged system has it: older than any change made
+    // now, whatever the file system clock's tick.
+    void age() {
+        for (const std::string& path :
+             {root, fonts, fonts + "/deep", fonts + "/deep/er", config, font, other})
+            ageBy(path, 10);
     }
 };
 
@@ -122,24 +127,22 @@ private Q_SLOTS:
     void parseRecord();
     void formatRecord_data();
     void formatRecord();
+    void recordIsTheSystemsConfigurationWithItsFilesOnly();
     void readRegularFile_data();
     void readRegularFile();
     void replaceFile();
 
     void fingerprint_data();
     void fingerprint();
-
-    void farmLifetime();
-    void farmReusedWithoutRescan();
-    void linksHold_data();
-    void linksHold();
+    void noSnapshotOfWhatChangedSinceTheStart();
 
     void selectFiles_data();
     void selectFiles();
 
     void cacheFolderPath_data();
     void cacheFolderPath();
-    void makeOwnFolder();
+    void ownFolders();
+    void earlierVersionsFilesRemoved();
 
     void recordingLeavesTheWindowFree();
 
@@ -148,38 +151,39 @@ private:
 };
 
 void TestFontCache::initTestCase() {
-    // What the selection depends on is taken as the program does, before any
-    // font is loaded, with a cache of the test's own.
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
-    QVERIFY(!tarnwick::useFontSelection());
+    QVERIFY(!tarnwick::useFontSelection()); // none recorded yet
 }
 
 void TestFontCache::parseRecord_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("valid");
-    const std::string files = "file /usr/share/fonts/a.ttf\nfile /b c.ttf\n";
+    const std::string written =
+        *tarnwick::fontcache::formatRecord(recordOf({"/usr/share/fonts/a.ttf", "/b c/d.ttf"}));
     auto row = [](const char* name, const std::string& text, bool valid) {
         QTest::newRow(name) << QByteArray::fromStdString(text) << valid;
     };
-    row("whole", header() + files + "watch /usr/share/fonts\n", true);
-    row("no folder watched", header() + files, true);
+    auto replaced = [&written](std::string_view from, std::string_view to) {
+        std::string text = written;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    row("as written", written, true);
+    row("no folder watched", *tarnwick::fontcache::formatRecord(recordOf({"/a.ttf"}, {})), true);
     row("empty", "", false);
-    row("an earlier format", "Tarnwick font selection 1\n" + kFingerprint + "\n" + files, false);
-    row("last line cut", (header() + files).substr(0, header().size() + files.size() - 1), false);
-    row("fingerprint short", "Tarnwick font selection 2\nabc\nfarm " + kFarm + "\n" + files, false);
-    row("fingerprint in capitals",
-        "Tarnwick font selection 2\n" + std::string(64, 'A') + "\nfarm " + kFarm + "\n" + files,
-        false);
-    row("no farm", "Tarnwick font selection 2\n" + kFingerprint + "\n" + files, false);
-    row("farm a path", "Tarnwick font selection 2\n" + kFingerprint + "\nfarm ../../etc\n" + files,
-        false);
-    row("two farms", header() + "farm " + kFarm + "\n" + files, false);
-    row("no file", header() + "watch /usr/share/fonts\n", false);
-    row("relative file", header() + "file fonts/a.ttf\n", false);
-    row("empty file", header() + "file \n", false);
-    row("unknown line", header() + files + "size 12\n", false);
-    row("blank line", header() + files + "\n", false);
-    row("a carriage return, part of a name", header() + "file /a.ttf\r\n", true);
+    row("an earlier format", replaced("selection 3", "selection 2"), false);
+    row("last line cut", written.substr(0, written.size() - 1), false);
+    row("fingerprint short", replaced(kFingerprint, "abc"), false);
+    row("fingerprint in capitals", replaced(kFingerprint, std::string(64, 'A')), false);
+    std::string noFile = *tarnwick::fontcache::formatRecord(recordOf({"/a.ttf"}));
+    const std::string fileLine = "      <glob>/a.ttf</glob>\n";
+    row("no file", noFile.erase(noFile.find(fileLine), fileLine.size()), false);
+    row("a folder it does not lead to", replaced("<glob>/b c</glob>", "<glob>/etc</glob>"), false);
+    row("a relative file", replaced("<glob>/b c/d.ttf", "<glob>b c/d.ttf"), false);
+    row("a file a glob of others", replaced("/b c/d.ttf</glob>", "/b c/*.ttf</glob>"), false);
+    row("an unknown entity", replaced("/b c/d.ttf", "/b c/&amp;&nbsp;.ttf"), false);
+    row("a line more", replaced("-->\n", "-->\n<!-- and -->\n"), false);
+    row("a dash unescaped in a folder", replaced("watch /fonts", "watch /fo-nts"), false);
+    row("a bad escape in a folder", replaced("watch /fonts", "watch /fo%ZZnts"), false);
 }
 
 void TestFontCache::parseRecord() {
@@ -193,26 +197,47 @@ void TestFontCache::parseRecord() {
 
 void TestFontCache::formatRecord_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("farm");
+    QTest::addColumn<QString>("watched");
     QTest::addColumn<bool>("written");
-    QTest::newRow("plain") << u"/a.ttf"_s << QString::fromStdString(kFarm) << true;
-    QTest::newRow("spaces and signs")
-        << u"/my fonts/a&b<c>.ttf"_s << QString::fromStdString(kFarm) << true;
-    QTest::newRow("a line break in a path")
-        << u"/fonts/a\nfile /etc/passwd"_s << QString::fromStdString(kFarm) << false;
-    QTest::newRow("relative path") << u"a.ttf"_s << QString::fromStdString(kFarm) << false;
-    QTest::newRow("farm not a name") << u"/a.ttf"_s << u"../x"_s << false;
+    QTest::newRow("plain") << u"/a.ttf"_s << u"/fonts"_s << true;
+    QTest::newRow("spaces and XML's signs")
+        << u"/my fonts/a&b<c>\"d'.ttf"_s << u"/my fonts"_s << true;
+    QTest::newRow("what would end a comment, in a folder")
+        << u"/a.ttf"_s << u"/fonts--/x-->%41"_s << true;
+    QTest::newRow("a line break in a path") << u"/fonts/a\n.ttf"_s << u"/fonts"_s << false;
+    QTest::newRow("a line break in a folder") << u"/a.ttf"_s << u"/fonts\n-->"_s << false;
+    QTest::newRow("a relative path") << u"a.ttf"_s << u"/fonts"_s << false;
+    QTest::newRow("a wildcard") << u"/fonts/a?.ttf"_s << u"/fonts"_s << false;
 }
 
 void TestFontCache::formatRecord() {
     QFETCH(QString, file);
-    QFETCH(QString, farm);
+    QFETCH(QString, watched);
     QFETCH(bool, written);
-    const Record record{kFingerprint, farm.toStdString(), {file.toStdString()}, {"/fonts"}};
+    const Record record = recordOf({encoded(file)}, {encoded(watched)});
     const std::optional<std::string> text = tarnwick::fontcache::formatRecord(record);
     QCOMPARE(text.has_value(), written);
     if (text)
         QCOMPARE(tarnwick::fontcache::parseRecord(*text), record);
+}
+
+void TestFontCache::recordIsTheSystemsConfigurationWithItsFilesOnly() {
+    FontSystem system;
+    const Config whole = loadSystemConfiguration();
+    QVERIFY(whole && FcConfigBuildFonts(whole.get()));
+    QCOMPARE(FcConfigGetFonts(whole.get(), FcSetSystem)->nfont, 2);
+
+    Record record = recordOf({system.font});
+    record.systemConfiguration = systemConfigurationFile(whole.get());
+    QCOMPARE(record.systemConfiguration, system.config);
+    const Config selection = loadRecordConfiguration(*tarnwick::fontcache::formatRecord(record));
+    QVERIFY(selection && FcConfigBuildFonts(selection.get()));
+    const FcFontSet* fonts = FcConfigGetFonts(selection.get(), FcSetSystem);
+    QCOMPARE(fonts->nfont, 1);
+    QCOMPARE(fileOf(fonts->fonts[0]), system.font);
+    // The system's files, and only they, as a plain start reads them.
+    QCOMPARE(strings(FcConfigGetConfigFiles(selection.get())),
+             strings(FcConfigGetConfigFiles(whole.get())));
 }
 
 void TestFontCache::readRegularFile_data() {
@@ -252,14 +277,20 @@ void TestFontCache::readRegularFile() {
 
 void TestFontCache::replaceFile() {
     const QTemporaryDir scratch;
-    const std::string path =
-        QFile::encodeName(scratch.filePath(QStringLiteral("record"))).toStdString();
+    const std::string path = encoded(scratch.filePath(u"record"_s));
     // A record that cannot be written to, such as another user's, is replaced.
     writeText(path, "old\n");
     QCOMPARE(chmod(path.c_str(), 0444), 0);
+    // A replacement stopped between naming its file and renaming it a while
+    // ago, and one that may be under way.
+    writeText(path + ".new-1-0", "stopped\n");
+    ageBy(path + ".new-1-0", 3600);
+    writeText(path + ".new-2-0", "under way\n");
+    ageBy(path + ".new-2-0", 5);
     QVERIFY(tarnwick::fontcache::replaceFile(path, "new\n"));
     QCOMPARE(tarnwick::fontcache::readRegularFile(path, 16), std::string("new\n"));
-    QCOMPARE(QDir(scratch.path()).entryList(QDir::Files), QStringList{u"record"_s});
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::Files),
+             (QStringList{u"record"_s, u"record.new-2-0"_s}));
 }
 
 void TestFontCache::fingerprint_data() {
@@ -277,142 +308,78 @@ void TestFontCache::fingerprint_data() {
         QFile::remove(QString::fromStdString(system.font));
         writeText(system.font, "");
     }) << true;
+    QTest::newRow("the selected file replaced, its time put back")
+        << Change([](FontSystem& system) {
+               struct stat before;
+               stat(system.font.c_str(), &before);
+               QFile::remove(QString::fromStdString(system.font));
+               QFile::copy(QString::fromStdString(systemFont()),
+                           QString::fromStdString(system.font));
+               const timespec times[2] = {before.st_atim, before.st_mtim};
+               utimensat(AT_FDCWD, system.font.c_str(), times, 0);
+           })
+        << true;
     QTest::newRow("a file beside the configuration")
         << Change([](FontSystem& system) { writeText(system.root + "/other.conf", ""); }) << true;
     QTest::newRow("the user's configuration made") << Change([](FontSystem& system) {
         QDir().mkpath(QString::fromStdString(system.root + "/user-config/fontconfig"));
         writeText(system.root + "/user-config/fontconfig/fonts.conf", "");
     }) << true;
+    QTest::newRow("another program's settings beside the user's font settings")
+        << Change([](FontSystem& system) {
+               QDir().mkpath(QString::fromStdString(system.root + "/user-config/other"));
+           })
+        << false;
     QTest::newRow("the languages fontconfig prefers")
         << Change([](FontSystem&) { qputenv("FC_LANG", "th"); }) << true;
-    QTest::newRow("a file put in the farm's links")
-        << Change([](FontSystem& system) { writeText(system.root + "/links/extra", ""); }) << true;
 }
 
 void TestFontCache::fingerprint() {
     QFETCH(std::function<void(FontSystem&)>, change);
     QFETCH(bool, noticed);
     FontSystem system;
-    const std::string links = system.root + "/links";
-    QDir().mkdir(QString::fromStdString(links));
+    QDir().mkpath(QString::fromStdString(system.root + "/user-config"));
+    system.age();
     const std::vector<std::string> files{system.font};
-    // Everything as an unchanged system has it: older than any change made
-    // now, whatever the file system clock's tick.
-    for (const std::string& path : {system.root, system.fonts, system.fonts + "/deep",
-                                    system.fonts + "/deep/er", system.config, links})
-        ageBy(path, 10);
 
     const Config parsed = loadSystemConfiguration();
     QVERIFY(parsed);
-    const Snapshot before = Snapshot::take(parsed.get());
-    QVERIFY(std::find(before.watched().begin(), before.watched().end(),
-                      system.fonts + "/deep/er") != before.watched().end());
-    const std::string recorded = before.fingerprint(files, links);
+    const std::optional<Snapshot> before =
+        Snapshot::take(parsed.get(), "toolkit", files, millisecondsFromNow(1000));
+    QVERIFY(before);
+    QVERIFY(std::find(before->watched().begin(), before->watched().end(),
+                      system.fonts + "/deep/er") != before->watched().end());
     change(system);
     const Config now = loadSystemConfiguration();
     QVERIFY(now);
     const std::string found =
-        Snapshot::retake(now.get(), before.watched()).fingerprint(files, links);
+        Snapshot::retake(now.get(), "toolkit", files, before->watched()).fingerprint();
     qunsetenv("FC_LANG");
-    QCOMPARE(found != recorded, noticed);
+    QCOMPARE(found != before->fingerprint(), noticed);
+    // And the toolkit, as the program describes it.
+    QVERIFY(
+        Snapshot::retake(now.get(), "another toolkit", files, before->watched()).fingerprint() !=
+        found);
 }
 
-void TestFontCache::farmLifetime() {
-    const QTemporaryDir scratch;
-    const std::string farms = QFile::encodeName(scratch.path()).toStdString();
-    const std::vector<std::string> files{systemFont()};
-    const std::string name = farmName(files);
-
-    QVERIFY(makeFarm(farms, name, files)); // and held by this program
-    QVERIFY(tarnwick::fontcache::linksHold(farms + '/' + name, files));
-    // Another program's farm while it runs, one that none holds any longer,
-    // one half made by a program that stopped a while ago, and one that a
-    // program has only just begun to make.
-    const std::string held = farms + "/" + std::string(32, '1');
-    const std::string unheld = farms + "/" + std::string(32, '2');
-    const std::string abandoned = farms + "/.new-abcdef";
-    const std::string beginning = farms + "/.new-ghijkl";
-    for (const std::string& farm : {held, unheld})
-        writeText((QDir().mkpath(QString::fromStdString(farm)), farm + "/lock"), "");
-    QDir().mkpath(QString::fromStdString(abandoned));
-    QDir().mkpath(QString::fromStdString(beginning));
-    ageBy(abandoned, 3600);
-    const OtherProgram running(held, LOCK_SH);
-
-    removeUnheldFarms(farms, std::string(32, '9'));
-    QVERIFY(QFile::exists(QString::fromStdString(farms + '/' + name)));
-    QVERIFY(QFile::exists(QString::fromStdString(held)));
-    QVERIFY(!QFile::exists(QString::fromStdString(unheld)));
-    QVERIFY(!QFile::exists(QString::fromStdString(abandoned)));
-    QVERIFY(QFile::exists(QString::fromStdString(beginning)));
-
-    // A farm another program is removing is not taken.
-    QVERIFY(holdFarm(farms + '/' + name));
-    const std::string going = farms + "/" + std::string(32, '3');
-    writeText((QDir().mkpath(QString::fromStdString(going)), going + "/lock"), "");
-    const OtherProgram remover(going, LOCK_EX);
-    QVERIFY(!holdFarm(going));
-    QVERIFY(!holdFarm(unheld));
-}
-
-void TestFontCache::farmReusedWithoutRescan() {
-    const QTemporaryDir scratch;
-    const std::string farms = QFile::encodeName(scratch.path()).toStdString();
-    const std::vector<std::string> files{systemFont()};
-    const std::string farm = farms + '/' + farmName(files);
-    QVERIFY(makeFarm(farms, farmName(files), files));
-    const QString cacheFolder = QString::fromStdString(fontconfigCacheFolder(farm));
-    const QStringList caches = QDir(cacheFolder).entryList(QDir::Files);
-    QCOMPARE(caches.filter(QStringLiteral(".cache-")).size(), 1);
-    const QString cache =
-        cacheFolder + QLatin1Char('/') + caches.filter(QStringLiteral(".cache-")).first();
-    ageBy(QFile::encodeName(cache).toStdString(), 10);
-    const QDateTime written = QFileInfo(cache).lastModified();
-
-    QVERIFY(makeFarm(farms, farmName(files), files));
-    QCOMPARE(QFileInfo(cache).lastModified(), written);
-    // Another version of the same file is another farm.
-    QCOMPARE(farmName({systemFont(), systemFont()}) == farmName(files), false);
-}
-
-void TestFontCache::linksHold_data() {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("holds");
-    QTest::newRow("as made") << u""_s << true;
-    QTest::newRow("a link to a FIFO instead") << u"fifo"_s << false;
-    QTest::newRow("a link to another file") << u"other"_s << false;
-    QTest::newRow("one more entry") << u"extra"_s << false;
-    QTest::newRow("the link gone") << u"gone"_s << false;
-}
-
-void TestFontCache::linksHold() {
-    QFETCH(QString, change);
-    QFETCH(bool, holds);
-    const QTemporaryDir scratch;
-    const std::string farms = QFile::encodeName(scratch.path()).toStdString();
-    const std::string font = farms + "/font.ttf";
-    QVERIFY(QFile::link(QString::fromStdString(systemFont()), QString::fromStdString(font)));
-    const std::vector<std::string> files{font};
-    const std::string farm = farms + '/' + farmName(files);
-    QVERIFY(makeFarm(farms, farmName(files), files));
-    const QString links = QString::fromStdString(linksFolder(farm));
-    const QString link =
-        links + QLatin1Char('/') + QDir(links).entryList(QDir::Files | QDir::System).first();
-    if (change == QLatin1String("other") || change == QLatin1String("gone"))
-        QFile::remove(link);
-    if (change == QLatin1String("fifo")) { // the file the link names is now a FIFO
-        QFile::remove(QString::fromStdString(font));
-        QCOMPARE(mkfifo(font.c_str(), 0600), 0);
-    } else if (change == QLatin1String("other"))
-        QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), link));
-    else if (change == QLatin1String("extra"))
-        QVERIFY(
-            QFile::link(QString::fromStdString(systemFont()), links + QStringLiteral("/x.ttf")));
-    QCOMPARE(tarnwick::fontcache::linksHold(farm, files), holds);
+void TestFontCache::noSnapshotOfWhatChangedSinceTheStart() {
+    FontSystem system;
+    system.age();
+    const Config parsed = loadSystemConfiguration();
+    QVERIFY(parsed);
+    const std::vector<std::string> files{system.font};
+    // A start that read its fonts before a font came may not have seen it.
+    const timespec started = millisecondsFromNow(1);
+    QVERIFY(Snapshot::take(parsed.get(), "toolkit", files, started));
+    QTest::qSleep(20); // past the tick of the file system's clock
+    writeText(system.fonts + "/deep/er/two.ttf", "");
+    QVERIFY(!Snapshot::take(parsed.get(), "toolkit", files, started));
+    QVERIFY(Snapshot::take(parsed.get(), "toolkit", files, millisecondsFromNow(1000)));
 }
 
 void TestFontCache::selectFiles_data() {
-    QTest::addColumn<QStringList>("listed"); // file:inode:family:style
+    QTest::addColumn<QStringList>("listed");    // file:inode:face, in fontconfig's order
+    QTest::addColumn<QStringList>("asQtLists"); // the files in Qt's order; none: the same
     QTest::addColumn<QList<int>>("mapped");
     QTest::addColumn<QList<int>>("coverage");
     QTest::addColumn<QStringList>("selected");
@@ -420,34 +387,61 @@ void TestFontCache::selectFiles_data() {
                             u"/b.ttf:3:B:Regular"_s, u"/c.ttf:4:C:Regular"_s,
                             u"/link-to-a.ttf:1:A:Regular"_s};
     QTest::newRow("nothing drawn with")
-        << fonts << QList<int>{} << QList<int>{1, 3} << QStringList{};
-    QTest::newRow("the drawn files and the fallbacks, in the list's order")
-        << fonts << QList<int>{2, 1} << QList<int>{4, 3}
-        << QStringList{u"/a.ttf"_s, u"/a-bold.ttf"_s, u"/b.ttf"_s, u"/c.ttf"_s};
-    QTest::newRow("a file once, by the first path listed")
-        << fonts << QList<int>{1} << QList<int>{1} << QStringList{u"/a.ttf"_s};
-    QTest::newRow("no other file of a face drawn with")
-        << QStringList{u"/a.ttf:1:A:Regular"_s, u"/a-copy.ttf:7:A:Regular"_s,
-                       u"/b.ttf:3:B:Regular"_s}
-        << QList<int>{1} << QList<int>{7, 3} << QStringList{u"/a.ttf"_s, u"/b.ttf"_s};
+        << fonts << QStringList{} << QList<int>{} << QList<int>{1, 3} << QStringList{};
+    QTest::newRow("the families drawn with and fallen back on, a file by its first path")
+        << fonts << QStringList{} << QList<int>{1} << QList<int>{3, 1}
+        << QStringList{u"/a.ttf"_s, u"/a-bold.ttf"_s, u"/b.ttf"_s};
     QTest::newRow("a file that is gone")
-        << QStringList{u"/gone.ttf:0:G:Regular"_s, u"/a.ttf:1:A:Regular"_s} << QList<int>{1}
-        << QList<int>{0} << QStringList{u"/a.ttf"_s};
+        << QStringList{u"/gone.ttf:0:A:Regular"_s, u"/a.ttf:1:A:Regular"_s} << QStringList{}
+        << QList<int>{1} << QList<int>{} << QStringList{u"/a.ttf"_s};
+    // Two packages' versions of a face (1 and 2), each with a copy in two
+    // folders, and another face in the first of them.
+    const QStringList versions{u"/v1/a.ttf:1:A:Regular"_s,     u"/v2/a.ttf:2:A:Regular"_s,
+                               u"/copy1/a1.ttf:1:A:Regular"_s, u"/copy1/a2.ttf:2:A:Regular"_s,
+                               u"/copy1/b.ttf:3:B:Regular"_s,  u"/copy2/a1.ttf:1:A:Regular"_s,
+                               u"/copy2/a2.ttf:2:A:Regular"_s};
+    QTest::newRow("two versions of a face, the one Qt lists last already last")
+        << versions
+        << QStringList{u"/v1/a.ttf"_s,     u"/copy1/a1.ttf"_s, u"/v2/a.ttf"_s,    u"/copy1/b.ttf"_s,
+                       u"/copy2/a1.ttf"_s, u"/copy1/a2.ttf"_s, u"/copy2/a2.ttf"_s}
+        << QList<int>{1} << QList<int>{} << QStringList{u"/v1/a.ttf"_s, u"/v2/a.ttf"_s};
+    QTest::newRow("two versions of a face, with a later path of the one Qt lists last")
+        << versions << QStringList{u"/v1/a.ttf"_s,    u"/v2/a.ttf"_s,     u"/copy1/a2.ttf"_s,
+                                   u"/copy1/b.ttf"_s, u"/copy2/a2.ttf"_s, u"/copy1/a1.ttf"_s,
+                                   u"/copy2/a1.ttf"_s}
+        << QList<int>{1} << QList<int>{}
+        << QStringList{u"/v1/a.ttf"_s, u"/v2/a.ttf"_s, u"/copy2/a1.ttf"_s};
+    QTest::newRow("the same, a later path in a folder read already")
+        << versions << QStringList{u"/v1/a.ttf"_s,    u"/v2/a.ttf"_s,     u"/copy1/a2.ttf"_s,
+                                   u"/copy1/b.ttf"_s, u"/copy2/a2.ttf"_s, u"/copy1/a1.ttf"_s,
+                                   u"/copy2/a1.ttf"_s}
+        << QList<int>{1} << QList<int>{3}
+        << QStringList{u"/v1/a.ttf"_s, u"/v2/a.ttf"_s, u"/copy1/a1.ttf"_s, u"/copy1/b.ttf"_s};
 }
 
 void TestFontCache::selectFiles() {
     QFETCH(QStringList, listed);
+    QFETCH(QStringList, asQtLists);
     QFETCH(QList<int>, mapped);
     QFETCH(QList<int>, coverage);
     QFETCH(QStringList, selected);
     auto identity = [](int inode) { return FileIdentity{1, static_cast<ino_t>(inode)}; };
-    std::vector<ListedFont> fonts;
+    FontLists lists;
     for (const QString& row : listed) {
         const QStringList field = row.split(QLatin1Char(':'));
         const int inode = field[1].toInt();
-        fonts.push_back({field[0].toStdString(),
-                         inode ? std::optional(identity(inode)) : std::nullopt,
-                         field[2].toStdString(), field[3].toStdString()});
+        lists.asFontconfigHolds.push_back(
+            {field[0].toStdString(), inode ? std::optional(identity(inode)) : std::nullopt,
+             field[2].toStdString(), (field[2] + QLatin1Char(' ') + field[3]).toStdString()});
+    }
+    lists.asQtLists = lists.asFontconfigHolds;
+    if (!asQtLists.isEmpty()) {
+        lists.asQtLists.clear();
+        for (const QString& file : asQtLists)
+            for (const ListedFont& font : lists.asFontconfigHolds)
+                if (font.file == file.toStdString())
+                    lists.asQtLists.push_back(font);
+        QCOMPARE(lists.asQtLists.size(), lists.asFontconfigHolds.size());
     }
     std::set<FileIdentity> drawn, fallbacks;
     for (const int inode : mapped)
@@ -455,7 +449,7 @@ void TestFontCache::selectFiles() {
     for (const int inode : coverage)
         fallbacks.insert(identity(inode));
     QStringList got;
-    for (const std::string& file : tarnwick::fontcache::selectFiles(fonts, drawn, fallbacks))
+    for (const std::string& file : tarnwick::fontcache::selectFiles(lists, drawn, fallbacks))
         got.append(QString::fromStdString(file));
     QCOMPARE(got, selected);
 }
@@ -493,31 +487,65 @@ void TestFontCache::cacheFolderPath() {
     QCOMPARE(path ? QString::fromStdString(*path) : QString(), folder);
 }
 
-void TestFontCache::makeOwnFolder() {
+void TestFontCache::ownFolders() {
     const QTemporaryDir scratch;
-    const std::string cache = QFile::encodeName(scratch.path()).toStdString() + "/a/b/tarnwick";
+    const std::string root = encoded(scratch.path());
+    const std::string cache = root + "/a/b/tarnwick";
     QVERIFY(tarnwick::fontcache::makeOwnFolder(cache));
     QCOMPARE(QFileInfo(QString::fromStdString(cache)).permissions() & QFile::ReadOther,
              QFile::Permissions{});
-    // A link to a folder is not the user's own folder.
-    const std::string link = QFile::encodeName(scratch.path()).toStdString() + "/link";
-    QCOMPARE(symlink(cache.c_str(), link.c_str()), 0);
-    QVERIFY(!isOwnFolder(link));
+    // A cache home, or the program's folder, that is a link to a folder of
+    // the user's, as to another disk.
+    QCOMPARE(symlink((root + "/a/b").c_str(), (root + "/linked-cache").c_str()), 0);
+    QVERIFY(isOwnFolder(root + "/linked-cache/tarnwick"));
+    QCOMPARE(symlink(cache.c_str(), (root + "/a/linked").c_str()), 0);
+    QVERIFY(isOwnFolder(root + "/a/linked"));
+    QVERIFY(tarnwick::fontcache::makeOwnFolder(root + "/linked-cache/new/tarnwick"));
+    QVERIFY(QFileInfo(QString::fromStdString(root + "/a/b/new/tarnwick")).isDir());
     if (geteuid() != 0)
         QSKIP("another user's folders need root to make");
-    // Run as root with another user's cache (sudo -E), nothing is made there.
-    const std::string theirs = QFile::encodeName(scratch.path()).toStdString() + "/theirs";
+    // Run as root with another user's home (sudo -E), nothing is made there,
+    // and nothing there is root's to read or write.
+    const std::string theirs = root + "/theirs";
     QCOMPARE(mkdir(theirs.c_str(), 0755), 0);
     QCOMPARE(chown(theirs.c_str(), 65534, 65534), 0);
     QVERIFY(!tarnwick::fontcache::makeOwnFolder(theirs + "/.cache/tarnwick"));
     QVERIFY(!QFile::exists(QString::fromStdString(theirs + "/.cache")));
-    // A folder of the name that another user made is set aside.
-    const std::string left = QFile::encodeName(scratch.path()).toStdString() + "/left";
-    QCOMPARE(mkdir(left.c_str(), 0755), 0);
-    QCOMPARE(chown(left.c_str(), 65534, 65534), 0);
-    QVERIFY(tarnwick::fontcache::makeOwnFolder(left));
-    QVERIFY(isOwnFolder(left));
-    QVERIFY(QFile::exists(QString::fromStdString(left + ".set-aside")));
+    QCOMPARE(mkdir((theirs + "/tarnwick").c_str(), 0700), 0); // root's, in their folder
+    QVERIFY(!isOwnFolder(theirs + "/tarnwick"));
+    QCOMPARE(chown((theirs + "/tarnwick").c_str(), 65534, 65534), 0);
+    QVERIFY(!tarnwick::fontcache::makeOwnFolder(theirs + "/tarnwick"));
+    QCOMPARE(QDir(QString::fromStdString(root)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{u"a"_s, u"linked-cache"_s, u"theirs"_s}));
+}
+
+void TestFontCache::earlierVersionsFilesRemoved() {
+    const QTemporaryDir scratch;
+    const std::string folder = encoded(scratch.path());
+    // Folders of links, each with its lock: one that a running window of an
+    // earlier version holds, one that none holds; and the kind before them.
+    for (const char* farm : {"/farms/held", "/farms/unheld", "/fonts-1-2.d"}) {
+        QDir().mkpath(QString::fromStdString(folder + farm + "/links"));
+        writeText(folder + farm + "/lock", "");
+        QFile::link(QString::fromStdString(systemFont()),
+                    QString::fromStdString(folder + farm + "/links/a.ttf"));
+    }
+    const int held = open((folder + "/farms/held/lock").c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0 && flock(held, LOCK_SH) == 0);
+    writeText(folder + "/fonts", "the record\n");
+    removeEarlierVersionsFiles(folder);
+    QCOMPARE(
+        QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        (QStringList{u"farms"_s, u"fonts"_s}));
+    QCOMPARE(QDir(QString::fromStdString(folder + "/farms"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"held"_s});
+    close(held);
+    removeEarlierVersionsFiles(folder);
+    QCOMPARE(
+        QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{u"fonts"_s});
+    QVERIFY(QFile::exists(QString::fromStdString(systemFont()))); // links removed, not followed
 }
 
 void TestFontCache::recordingLeavesTheWindowFree() {
@@ -546,7 +574,7 @@ void TestFontCache::recordingLeavesTheWindowFree() {
     QVERIFY(turns > 1);
     qInfo("event loop turned %d times while recording; longest gap %.1f ms", turns,
           static_cast<double>(longestGapNs) / 1e6);
-    const std::string record = QFile::encodeName(cache_.path()).toStdString() + "/tarnwick/fonts";
+    const std::string record = encoded(cache_.path()) + "/tarnwick/fonts";
     QVERIFY(tarnwick::fontcache::parseRecord(
         tarnwick::fontcache::readRegularFile(record, kRecordLimit).value_or("")));
 }

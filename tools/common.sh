@@ -21,9 +21,10 @@ TARNWICK_SESSION_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-ut
 
 # What the desktop edition's tests need besides: the desktop files'
 # validators, the formatter and linters, a locale, the platform themes, the
-# X settings tools, and a Wayland compositor with its keyboard.
+# X settings tools, a Wayland compositor with its keyboard, and strace to stop
+# the program at a chosen step.
 TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils appstream clang-format
-    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 gettext)
+    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 gettext strace)
 
 # Installs whichever of the named packages are missing; quick when none is.
 # A package counts as there once dpkg has unpacked and configured it, its

@@ -47,8 +47,12 @@ QString runFacesOf(const QString& text, const QFont& font) {
         layout.createLine();
         layout.endLayout();
         for (const QGlyphRun& run : layout.glyphRuns())
-            faces += QStringLiteral("  %1: %2 %3\n")
-                         .arg(character, run.rawFont().familyName(), run.rawFont().styleName());
+            // The revision tells apart two versions of a face, such as two
+            // packages' copies of it.
+            faces +=
+                QStringLiteral("  %1: %2 %3, revision %4\n")
+                    .arg(character, run.rawFont().familyName(), run.rawFont().styleName(),
+                         QString::fromLatin1(run.rawFont().fontTable("head").mid(4, 4).toHex()));
     }
     return faces;
 }

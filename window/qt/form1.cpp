@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace tarnwick {
 namespace {
@@ -171,7 +172,6 @@ Form1::Form1(const texts::Texts& language, QWidget* parent)
     , language_(language) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(fromUnits(language_.caption));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tarnwick.png")));
     setAutoFillBackground(true);
 
     for (const form1::Row* row : form1::kControlRows)
@@ -268,6 +268,14 @@ bool Form1::event(QEvent* event) {
     if (event->type() == QEvent::ScreenChangeInternal ||
         event->type() == QEvent::ApplicationFontChange)
         layOut();
+    // The icon is the window manager's, not part of the window's first frame,
+    // and reading it takes about 2 ms (Qt looks through its image plugins
+    // first): it comes once the window has drawn.
+    if (event->type() == QEvent::Paint && !iconGiven_) {
+        iconGiven_ = true;
+        QTimer::singleShot(
+            0, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/tarnwick.png"))); });
+    }
     return QWidget::event(event);
 }
 

@@ -54,6 +54,7 @@ private:
     QPushButton* Command2;
     const texts::Texts& language_;
     bool loaded_ = false;
+    bool iconGiven_ = false;
     int layoutDpi_ = 0;
 };
 

@@ -1,4 +1,5 @@
-// Where the font cache lives: a folder in the user's cache, of the user's own.
+// Where the font selection lives: a folder in the user's cache, of the
+// user's own.
 #pragma once
 
 #include <optional>
@@ -9,19 +10,22 @@ namespace tarnwick::fontcache {
 // <cache>/tarnwick, where <cache> is XDG_CACHE_HOME or else HOME/.cache, each
 // taken only when absolute, and the path cleaned of "//", "/./", "/../" and a
 // trailing "/" as fontconfig cleans the paths it reports. None without either:
-// a program with no home keeps no cache.
+// a program with no home keeps no selection.
 std::optional<std::string> cacheFolderPath();
 
-// True when `path` is a folder, not a link to one, of the user the program
-// runs as.
-bool isOwnFolder(const std::string& path);
+// True when `folder` and the folder that holds it are folders of the user the
+// program runs as, links followed: a cache folder may be a link to another
+// disk, but run as root with another user's HOME (sudo -E), the cache in that
+// home is not root's to read or write.
+bool isOwnFolder(const std::string& folder);
 
-// Makes `folder` (and the folders above it that are missing), readable by
-// the user alone, but only below a folder of the user's: run as root with
-// another user's HOME (sudo -E), it makes nothing in that user's home. A
-// folder of that name that another user made (root, through an earlier
-// sudo -E) is set aside, renamed beside it, so that it is never read again.
-// True when `folder` is then the user's own.
+// Makes `folder`, and the folders above it that are missing, readable by the
+// user alone, each only inside a folder of the user's. True when `folder` is
+// then the user's own, as isOwnFolder() says.
 bool makeOwnFolder(const std::string& folder);
+
+// Removes what earlier versions kept in `folder`: folders of links to font
+// files, each unless a running window of such a version still holds its lock.
+void removeEarlierVersionsFiles(const std::string& folder);
 
 } // namespace tarnwick::fontcache

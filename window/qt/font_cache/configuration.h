@@ -1,12 +1,11 @@
-// fontconfig's configuration as the font cache gives it: the system's own
-// files and rules, with a folder of the cache's own for fontconfig's caches.
+// fontconfig's configurations as the font selection loads them: the
+// system's own, and the record's, which is the system's with only the
+// selected fonts.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,22 +17,18 @@ struct ConfigDeleter {
 using Config = std::unique_ptr<FcConfig, ConfigDeleter>;
 
 // The system's configuration as fontconfig itself would load it, with no
-// fonts read yet; null where it cannot be loaded as it stands. With a
-// `cacheFolder`, that folder comes first among those fontconfig keeps its
-// caches in, so the caches it writes go there and nowhere else.
-Config loadSystemConfiguration(const std::string& cacheFolder = {});
+// fonts read yet; null where it cannot be loaded as it stands.
+Config loadSystemConfiguration();
 
-// Gives `config` the fonts of `folder` and no others; true when it then holds
-// fonts of exactly `files` files, all in that folder.
-bool loadOnlyFolder(FcConfig* config, const std::string& folder, std::size_t files);
+// The path of the system's configuration file as fontconfig finds it for
+// `config` (FONTCONFIG_FILE and the rest); none where there is none.
+std::string systemConfigurationFile(FcConfig* config);
 
-// True when fontconfig has a valid cache of `folder` for `config`.
-bool hasCacheOf(FcConfig* config, const std::string& folder);
+// A record's configuration (record.h), parsed from its text, with no fonts
+// read yet; null where fontconfig does not take it whole.
+Config loadRecordConfiguration(const std::string& text);
 
 std::vector<std::string> strings(FcStrList* list);
 std::string fileOf(const FcPattern* font);
-
-// A text as XML character data; none where it cannot be one.
-std::optional<std::string> xmlText(const std::string& text);
 
 } // namespace tarnwick::fontcache

@@ -31,82 +31,99 @@ void addField(std::string& description, std::string_view text) {
     description += '\0'; // ends the field
 }
 
-// A file or folder as it is now: there or not, and which version of it.
-void addEntry(std::string& description, const std::string& path) {
-    addField(description, path);
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) {
-        addField(description, "missing");
-        return;
-    }
-    for (const auto number :
-         {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-          static_cast<std::uint64_t>(status.st_mode), static_cast<std::uint64_t>(status.st_size),
-          static_cast<std::uint64_t>(status.st_mtim.tv_sec),
-          static_cast<std::uint64_t>(status.st_mtim.tv_nsec)})
-        addField(description, std::to_string(number));
+bool isLater(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 std::string parentOf(const std::string& path) {
     return path.substr(0, path.find_last_of('/'));
 }
 
-// The user's own configuration, which may come into being after recording.
+// The user's own font configuration, which may come into being after
+// recording. (Not the folder that holds it, which every program writes to.)
 std::vector<std::string> userConfigPaths() {
     const char* home = std::getenv("HOME");
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const std::string homeFolder = home ? home : "";
     const std::string config =
         configHome && configHome[0] == '/' ? configHome : homeFolder + "/.config";
-    return {config,
-            config + "/fontconfig",
-            config + "/fontconfig/conf.d",
-            config + "/fontconfig/fonts.conf",
-            homeFolder + "/.fonts.conf",
+    return {config + "/fontconfig", config + "/fontconfig/conf.d",
+            config + "/fontconfig/fonts.conf", homeFolder + "/.fonts.conf",
             homeFolder + "/.fonts.conf.d"};
 }
 
 } // namespace
 
-Snapshot::Snapshot(FcConfig* parsed, std::vector<std::string> watched)
-    : watched_(std::move(watched)) {
-    addField(description_, "Tarnwick font selection 2");
-    addField(description_, kProductVersion);
-    addField(description_, std::to_string(FcGetVersion()));
-    addField(description_, qVersion());
-    addField(description_, QGuiApplication::platformName().toStdString());
+std::string toolkitDescription() {
+    std::string description;
+    addField(description, kProductVersion);
+    addField(description, qVersion());
+    addField(description, QGuiApplication::platformName().toStdString());
     for (const QFont& font : toolkitFonts())
-        addField(description_, font.toString().toStdString());
+        addField(description, font.toString().toStdString());
+    return description;
+}
+
+Snapshot::Snapshot(FcConfig* parsed, const std::string& toolkit,
+                   const std::vector<std::string>& files, std::vector<std::string> watched)
+    : watched_(std::move(watched)) {
+    // A file or folder as it is now: there or not, and which version of it.
+    auto addEntry = [this](const std::string& path) {
+        addField(description_, path);
+        struct stat status;
+        if (stat(path.c_str(), &status) != 0) {
+            addField(description_, "missing");
+            return;
+        }
+        for (const auto number :
+             {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+              static_cast<std::uint64_t>(status.st_mode),
+              static_cast<std::uint64_t>(status.st_size),
+              static_cast<std::uint64_t>(status.st_mtim.tv_sec),
+              static_cast<std::uint64_t>(status.st_mtim.tv_nsec),
+              static_cast<std::uint64_t>(status.st_ctim.tv_sec),
+              static_cast<std::uint64_t>(status.st_ctim.tv_nsec)})
+            addField(description_, std::to_string(number));
+        // The change time, which no program sets: a file put back to an old
+        // modification time is still seen as changed now.
+        if (isLater(status.st_ctim, newest_))
+            newest_ = status.st_ctim;
+    };
+    addField(description_, "Tarnwick font selection 3");
+    addField(description_, toolkit);
+    addField(description_, std::to_string(FcGetVersion()));
     for (const char* name : kEnvironment) {
         const char* value = std::getenv(name);
         addField(description_, value ? std::string("=") + value : std::string("unset"));
     }
     for (const std::string& file : strings(FcConfigGetConfigFiles(parsed))) {
-        addEntry(description_, file);
-        addEntry(description_, parentOf(file)); // a file added beside it
+        addEntry(file);
+        addEntry(parentOf(file)); // a file added beside it
     }
     for (const std::string& path : userConfigPaths())
-        addEntry(description_, path);
+        addEntry(path);
     for (const std::string& folder : watched_)
-        addEntry(description_, folder);
-}
-
-Snapshot Snapshot::take(FcConfig* parsed) {
-    return Snapshot(parsed, foldersBelow(strings(FcConfigGetFontDirs(parsed))));
-}
-
-Snapshot Snapshot::retake(FcConfig* parsed, std::vector<std::string> watched) {
-    return Snapshot(parsed, std::move(watched));
-}
-
-std::string Snapshot::fingerprint(const std::vector<std::string>& files,
-                                  const std::string& links) const {
-    std::string description = description_;
+        addEntry(folder);
     for (const std::string& file : files)
-        addEntry(description, file);
-    addEntry(description, links);
+        addEntry(file);
+}
+
+std::optional<Snapshot> Snapshot::take(FcConfig* parsed, const std::string& toolkit,
+                                       const std::vector<std::string>& files, timespec since) {
+    Snapshot snapshot(parsed, toolkit, files, foldersBelow(strings(FcConfigGetFontDirs(parsed))));
+    if (!isLater(since, snapshot.newest_))
+        return std::nullopt;
+    return snapshot;
+}
+
+Snapshot Snapshot::retake(FcConfig* parsed, const std::string& toolkit,
+                          const std::vector<std::string>& files, std::vector<std::string> watched) {
+    return Snapshot(parsed, toolkit, files, std::move(watched));
+}
+
+std::string Snapshot::fingerprint() const {
     return QCryptographicHash::hash(
-               QByteArrayView(description.data(), static_cast<qsizetype>(description.size())),
+               QByteArrayView(description_.data(), static_cast<qsizetype>(description_.size())),
                QCryptographicHash::Sha256)
         .toHex()
         .toStdString();

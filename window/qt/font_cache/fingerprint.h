@@ -1,41 +1,50 @@
 // What a selection is made from, and its fingerprint: fontconfig's
-// configuration files and every font folder, the environment fontconfig
-// reads, the toolkit's fonts, the selected files and the farm's links. A
-// change to any of them changes the fingerprint, and the record no longer
-// holds.
+// configuration files and their folders, every font folder, the user's font
+// settings, the environment fontconfig reads, the toolkit and its fonts, and
+// the selected files. A change to any of them changes the fingerprint, and
+// the record no longer holds.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tarnwick::fontcache {
 
+// The toolkit as this start has it: its version, platform and fonts. On the
+// user-interface thread, once the application object is made.
+std::string toolkitDescription();
+
 class Snapshot {
 public:
-    // Taken at a start before any font is loaded, of `parsed`, the system's
-    // configuration with no fonts read: so a font that arrives while the
-    // window starts, or any time after, makes the next start record anew.
-    // Watches every font folder below the configured ones (a font added,
-    // removed or replaced changes the time of the folder that holds it, and a
-    // folder added changes its parent's).
-    static Snapshot take(FcConfig* parsed);
+    // Of `parsed`, a configuration as fontconfig loads it with no fonts read
+    // yet, watching every font folder at and below the configured ones (a
+    // font added, removed or replaced changes the folder that holds it, and a
+    // folder added changes its parent). None when anything described changed
+    // at `since` or after: a start that read its fonts after `since` may not
+    // have seen it, so it does not record.
+    static std::optional<Snapshot> take(FcConfig* parsed, const std::string& toolkit,
+                                        const std::vector<std::string>& files, timespec since);
 
-    // The same, as it is now, of the font folders a record watches.
-    static Snapshot retake(FcConfig* parsed, std::vector<std::string> watched);
+    // The same, as it is now, of the folders a record watches.
+    static Snapshot retake(FcConfig* parsed, const std::string& toolkit,
+                           const std::vector<std::string>& files, std::vector<std::string> watched);
 
     const std::vector<std::string>& watched() const { return watched_; }
 
-    // The fingerprint, 64 hexadecimal digits: this snapshot, with the selected
-    // files and the farm's links folder as they are now.
-    std::string fingerprint(const std::vector<std::string>& files, const std::string& links) const;
+    // 64 hexadecimal digits.
+    std::string fingerprint() const;
 
 private:
-    Snapshot(FcConfig* parsed, std::vector<std::string> watched);
+    Snapshot(FcConfig* parsed, const std::string& toolkit, const std::vector<std::string>& files,
+             std::vector<std::string> watched);
 
     std::string description_;
     std::vector<std::string> watched_;
+    timespec newest_{}; // the latest change time of what is described
 };
 
 // The folders at and below `roots`, as fontconfig descends into them: links

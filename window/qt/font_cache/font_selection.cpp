@@ -2,30 +2,34 @@
 
 #include "cache_folder.h"
 #include "configuration.h"
-#include "farm.h"
 #include "fingerprint.h"
 #include "record.h"
 #include "recorder.h"
 #include "recording.h"
 #include "selection.h"
 
+#include <ctime>
 #include <optional>
 
 namespace tarnwick {
 namespace fontcache {
 namespace {
 
+// A little before the program started: anything that changed after it may
+// have come too late for the fonts this start reads. (File times lag the
+// clock by up to a tick of the kernel's, and a network disk's by more.)
+timespec startTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= 1;
+    return now;
+}
+const timespec kStarted = startTime();
+
 bool selectionInUse = false;
-// What the selection depends on, as this start found it; none with a
-// selection in use, or where no record can be kept.
-std::optional<Snapshot> startSnapshot;
 
 std::string recordPath(const std::string& folder) {
     return folder + "/fonts";
-}
-
-std::string farmsFolder(const std::string& folder) {
-    return folder + "/farms";
 }
 
 // Gives fontconfig the recorded selection where it holds; true when it does.
@@ -36,46 +40,48 @@ bool useRecorded(const std::string& folder) {
     const std::optional<Record> record = text ? parseRecord(*text) : std::nullopt;
     if (!record)
         return false;
-    const std::string farm = farmsFolder(folder) + '/' + record->farm;
-    Config config = loadSystemConfiguration(fontconfigCacheFolder(farm));
-    if (!config)
+    const Config config = loadRecordConfiguration(*text);
+    if (!config ||
+        Snapshot::retake(config.get(), toolkitDescription(), record->files, record->watched)
+                .fingerprint() != record->fingerprint)
         return false;
-    const Snapshot now = Snapshot::retake(config.get(), record->watched);
     // The current configuration keeps a reference of its own.
-    return now.fingerprint(record->files, linksFolder(farm)) == record->fingerprint &&
-           linksHold(farm, record->files) && holdFarm(farm) &&
-           loadOnlyFolder(config.get(), linksFolder(farm), record->files.size()) &&
-           FcConfigSetCurrent(config.get());
+    return FcConfigBuildFonts(config.get()) && FcConfigSetCurrent(config.get());
 }
 
 } // namespace
 
 bool canRecord() {
-    return !selectionInUse && startSnapshot.has_value();
+    return !selectionInUse && cacheFolderPath().has_value();
 }
 
-bool recordSelection(const std::vector<FontRequest>& fonts) {
+void tidyCacheFolder() {
     const std::optional<std::string> folder = cacheFolderPath();
-    if (!startSnapshot || !folder || !makeOwnFolder(*folder) ||
-        !makeOwnFolder(farmsFolder(*folder)))
+    if (!folder || !isOwnFolder(*folder))
+        return;
+    removeAbandonedReplacements(recordPath(*folder));
+    removeEarlierVersionsFiles(*folder);
+}
+
+bool recordSelection(const std::vector<FontRequest>& fonts, const std::string& toolkit) {
+    const std::optional<std::string> folder = cacheFolderPath();
+    if (selectionInUse || !folder)
         return false;
     const Config current(FcConfigReference(nullptr)); // the configuration Qt draws with
     const std::optional<std::vector<std::string>> files = selectionFor(current.get(), fonts);
-    if (!files)
+    const Config parsed = loadSystemConfiguration();
+    if (!files || !parsed)
         return false;
-    Record record{.fingerprint = {},
-                  .farm = farmName(*files),
-                  .files = *files,
-                  .watched = startSnapshot->watched()};
-    const std::string farm = farmsFolder(*folder) + '/' + record.farm;
-    if (!makeFarm(farmsFolder(*folder), record.farm, record.files))
+    const std::optional<Snapshot> snapshot =
+        Snapshot::take(parsed.get(), toolkit, *files, kStarted);
+    if (!snapshot || !makeOwnFolder(*folder))
         return false;
-    // The farms no program holds go first, so that once the new record is
-    // there, nothing of the old ones is left.
-    removeUnheldFarms(farmsFolder(*folder), record.farm);
-    removeEarlierFarms(*folder);
-    record.fingerprint = startSnapshot->fingerprint(record.files, linksFolder(farm));
-    const std::optional<std::string> text = formatRecord(record);
+    tidyCacheFolder();
+    const std::optional<std::string> text =
+        formatRecord({.fingerprint = snapshot->fingerprint(),
+                      .systemConfiguration = systemConfigurationFile(parsed.get()),
+                      .files = *files,
+                      .watched = snapshot->watched()});
     return text && replaceFile(recordPath(*folder), *text);
 }
 
@@ -84,21 +90,17 @@ bool recordSelection(const std::vector<FontRequest>& fonts) {
 bool useFontSelection() {
     using namespace fontcache;
     const std::optional<std::string> folder = cacheFolderPath();
-    if (!folder)
-        return false;
-    selectionInUse = useRecorded(*folder);
-    if (!selectionInUse)
-        if (const Config parsed = loadSystemConfiguration())
-            startSnapshot = Snapshot::take(parsed.get());
+    selectionInUse = folder && useRecorded(*folder);
     return selectionInUse;
 }
 
 bool recordFontSelection(const QWidget& window) {
-    return fontcache::canRecord() && fontcache::recordSelection(fontcache::fontsInUse(window));
+    return fontcache::canRecord() && fontcache::recordSelection(fontcache::fontsInUse(window),
+                                                                fontcache::toolkitDescription());
 }
 
 void recordFontSelectionOnceDrawn(QWidget& window) {
-    if (fontcache::canRecord())
+    if (fontcache::cacheFolderPath())
         new fontcache::Recorder(window);
 }
 

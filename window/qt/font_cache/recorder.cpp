@@ -1,5 +1,6 @@
 #include "recorder.h"
 
+#include "fingerprint.h"
 #include "recording.h"
 #include "selection.h"
 
@@ -30,11 +31,15 @@ bool Recorder::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Recorder::start() {
+    if (!canRecord()) {
+        worker_ = std::thread(tidyCacheFolder);
+        return;
+    }
     // Qt's fonts are the window thread's: the fonts to record are read, and
     // loaded, here; the rest is the worker's.
     std::vector<FontRequest> fonts = fontsInUse(window_);
-    worker_ = std::thread([this, fonts = std::move(fonts)] {
-        const bool recorded = recordSelection(fonts);
+    worker_ = std::thread([this, fonts = std::move(fonts), toolkit = toolkitDescription()] {
+        const bool recorded = recordSelection(fonts, toolkit);
         QMetaObject::invokeMethod(
             this, [this, recorded] { Q_EMIT finished(recorded); }, Qt::QueuedConnection);
     });

@@ -1,6 +1,7 @@
 // When and where a selection is recorded: a while after the window first
 // drew, so that it never holds up the first frame, and on a thread of its
-// own, so that the window takes keys and repaints throughout.
+// own, so that the window takes keys and repaints throughout. With a
+// selection in use, the cache folder is tidied then instead.
 #pragma once
 
 #include <QObject>
@@ -21,11 +22,11 @@ public:
     // window's first paint.
     explicit Recorder(QWidget& window, std::chrono::milliseconds delay = kDelay);
     // Waits for a recording under way, so that the program never ends with a
-    // farm half made.
+    // record half written.
     ~Recorder() override;
 
 Q_SIGNALS:
-    // On the window's thread, once the recording is over.
+    // On the window's thread, once the recording is over (never for a tidying).
     void finished(bool recorded);
 
 protected:

@@ -3,17 +3,22 @@
 
 #include "selection.h"
 
+#include <string>
 #include <vector>
 
 namespace tarnwick::fontcache {
 
-// Whether this start may record: no selection in use, and what it depends on
-// taken at the start.
+// Whether this start may record: no selection in use, and a cache folder to
+// record in.
 bool canRecord();
 
-// Records the selection for `fonts` as this start found the system: the
-// files, their farm, the farms no program holds removed, then the record.
-// Safe on any thread; true when recorded.
-bool recordSelection(const std::vector<FontRequest>& fonts);
+// Removes from the cache folder what a program stopped while replacing the
+// record left, and what earlier versions kept there. Safe on any thread.
+void tidyCacheFolder();
+
+// Records the selection for `fonts` and `toolkit` (toolkitDescription()) as
+// this start found the system, unless something it depends on changed since
+// the start. Safe on any thread; true when recorded.
+bool recordSelection(const std::vector<FontRequest>& fonts, const std::string& toolkit);
 
 } // namespace tarnwick::fontcache

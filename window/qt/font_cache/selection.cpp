@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <utility>
 
 namespace tarnwick::fontcache {
@@ -60,10 +61,24 @@ std::set<FileIdentity> mappedFiles() {
     return mapped;
 }
 
-std::string stringOf(const FcPattern* font, const char* object) {
-    FcChar8* text = nullptr;
-    FcPatternGetString(font, object, 0, &text);
-    return text ? reinterpret_cast<const char*>(text) : "";
+std::string parentOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/'));
+}
+
+std::string familyOf(const FcPattern* font) {
+    FcChar8* family = nullptr;
+    FcPatternGetString(font, FC_FAMILY, 0, &family);
+    return family ? reinterpret_cast<const char*>(family) : "";
+}
+
+std::string faceOf(const FcPattern* font) {
+    std::string face = familyOf(font);
+    for (const char* property : {FC_WEIGHT, FC_SLANT, FC_WIDTH}) {
+        int value = 0;
+        FcPatternGetInteger(font, property, 0, &value);
+        face += '\0' + std::to_string(value);
+    }
+    return face;
 }
 
 // The files fontconfig falls back on for a font, as for text in any script:
@@ -124,46 +139,106 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-std::vector<std::string> selectFiles(const std::vector<ListedFont>& listed,
-                                     const std::set<FileIdentity>& mapped,
+std::vector<std::string> selectFiles(const FontLists& lists, const std::set<FileIdentity>& mapped,
                                      const std::set<FileIdentity>& coverage) {
-    std::set<std::pair<std::string, std::string>> drawnFaces;
-    for (const ListedFont& font : listed)
-        if (font.identity && mapped.contains(*font.identity))
-            drawnFaces.insert({font.family, font.style});
-    std::vector<std::string> files;
-    if (drawnFaces.empty())
-        return files;
-    std::set<FileIdentity> taken;
-    for (const ListedFont& font : listed) {
-        if (!font.identity)
-            continue;
-        const bool drawn = mapped.contains(*font.identity);
-        const bool fallback =
-            coverage.contains(*font.identity) && !drawnFaces.contains({font.family, font.style});
-        if ((drawn || fallback) && taken.insert(*font.identity).second)
-            files.push_back(font.file);
+    // The selected families.
+    std::set<std::string> families;
+    bool drawn = false;
+    for (const ListedFont& font : lists.asFontconfigHolds)
+        if (font.identity &&
+            (mapped.contains(*font.identity) || coverage.contains(*font.identity))) {
+            families.insert(font.family);
+            drawn = drawn || mapped.contains(*font.identity);
+        }
+    if (!drawn)
+        return {};
+    // Each file of the families by its first path in fontconfig's order, which
+    // keeps the order in which fontconfig breaks ties between them. (Qt takes
+    // what a family supports from all of its files.)
+    std::map<std::string, std::set<FileIdentity>> faces; // the files of each face
+    std::set<std::string> chosen;
+    std::set<std::string> folders; // of the chosen paths: read in any case
+    std::set<FileIdentity> seen;
+    for (const ListedFont& font : lists.asFontconfigHolds)
+        if (font.identity && families.contains(font.family)) {
+            faces[font.face].insert(*font.identity);
+            if (seen.insert(*font.identity).second) {
+                chosen.insert(font.file);
+                folders.insert(parentOf(font.file));
+            }
+        }
+    // Where a face has more than one file, Qt draws with the one it lists
+    // last: the selection's last path of the face must be of that file too.
+    // A later path of it in a folder read already costs the start least.
+    std::map<std::string, std::vector<std::size_t>> facePlaces; // in Qt's order
+    for (std::size_t at = 0; at < lists.asQtLists.size(); ++at) {
+        const ListedFont& font = lists.asQtLists[at];
+        if (font.identity && faces.contains(font.face) && faces[font.face].size() > 1)
+            facePlaces[font.face].push_back(at);
     }
+    for (const auto& [face, places] : facePlaces) {
+        const FileIdentity drawnWith = *lists.asQtLists[places.back()].identity;
+        std::size_t after = 0; // past the last chosen path of the other files
+        for (const std::size_t at : places)
+            if (*lists.asQtLists[at].identity != drawnWith &&
+                chosen.contains(lists.asQtLists[at].file))
+                after = at + 1;
+        std::optional<std::size_t> pick;
+        for (const std::size_t at : places) {
+            const ListedFont& font = lists.asQtLists[at];
+            if (at < after || *font.identity != drawnWith)
+                continue;
+            if (chosen.contains(font.file) || folders.contains(parentOf(font.file))) {
+                pick = at;
+                break;
+            }
+            pick = pick.value_or(places.back());
+        }
+        const std::string& file = lists.asQtLists[pick.value_or(places.back())].file;
+        chosen.insert(file);
+        folders.insert(parentOf(file));
+    }
+    std::vector<std::string> files;
+    for (const ListedFont& font : lists.asFontconfigHolds)
+        if (chosen.erase(font.file))
+            files.push_back(font.file);
     return files;
 }
 
 std::optional<std::vector<std::string>> selectionFor(FcConfig* config,
                                                      const std::vector<FontRequest>& fonts) {
-    const FcFontSet* all = FcConfigGetFonts(config, FcSetSystem);
-    if (!all)
-        return std::nullopt;
-    std::vector<ListedFont> listed;
-    for (int at = 0; at < all->nfont; ++at) {
-        const FcPattern* font = all->fonts[at];
+    auto entry = [](const FcPattern* font) {
         std::string file = fileOf(font);
         std::optional<FileIdentity> identity = identityOf(file);
-        listed.push_back(
-            {std::move(file), identity, stringOf(font, FC_FAMILY), stringOf(font, FC_STYLE)});
-    }
+        return ListedFont{std::move(file), identity, familyOf(font), faceOf(font)};
+    };
+    FontLists lists;
+    const FcFontSet* held = FcConfigGetFonts(config, FcSetSystem);
+    if (!held)
+        return std::nullopt;
+    for (int at = 0; at < held->nfont; ++at)
+        lists.asFontconfigHolds.push_back(entry(held->fonts[at]));
+    // Qt lists the fonts with these properties, and fontconfig orders its
+    // list by their values.
+    FcObjectSet* properties =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX,
+                         FC_LANG, FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH,
+                         FC_FAMILYLANG, FC_CAPABILITY, static_cast<char*>(nullptr));
+    FcPattern* any = FcPatternCreate();
+    FcFontSet* listed = properties && any ? FcFontList(config, any, properties) : nullptr;
+    if (any)
+        FcPatternDestroy(any);
+    if (properties)
+        FcObjectSetDestroy(properties);
+    if (!listed)
+        return std::nullopt;
+    for (int at = 0; at < listed->nfont; ++at)
+        lists.asQtLists.push_back(entry(listed->fonts[at]));
+    FcFontSetDestroy(listed);
     std::set<FileIdentity> coverage;
     for (const FontRequest& font : fonts)
         coverage.merge(coverageOf(config, font));
-    std::vector<std::string> files = selectFiles(listed, mappedFiles(), coverage);
+    std::vector<std::string> files = selectFiles(lists, mappedFiles(), coverage);
     if (files.empty())
         return std::nullopt;
     return files;

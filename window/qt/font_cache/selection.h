@@ -40,20 +40,31 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> identityOf(const std::string& path);
 
-// One font in fontconfig's list, in the list's order.
+// One font in fontconfig's list.
 struct ListedFont {
     std::string file;
     std::optional<FileIdentity> identity;
     std::string family;
-    std::string style;
+    std::string face; // its family, weight, slant and width
 };
 
-// The policy. Every file drawn with (mapped), and every fallback (coverage)
-// but another file of a face drawn with, which Qt might take instead; each
-// file once, by the first path the list gives it. Empty when nothing listed
-// is drawn with.
-std::vector<std::string> selectFiles(const std::vector<ListedFont>& listed,
-                                     const std::set<FileIdentity>& mapped,
+// The same fonts in the two orders that decide between fonts alike:
+// fontconfig's own, in which it breaks ties when it matches and sorts (the
+// first of equals wins), and the order Qt lists them in to register them
+// (the last of a face's files is the one it draws with).
+struct FontLists {
+    std::vector<ListedFont> asFontconfigHolds;
+    std::vector<ListedFont> asQtLists;
+};
+
+// The policy. Every family of a file drawn with (mapped) or fallen back on
+// (coverage), each of its files by the first of its paths in fontconfig's
+// order; and where a face has more than one file (two packages' versions of
+// it), also by a path of the one Qt lists last that comes after the others.
+// So whichever file fontconfig or Qt takes from the whole list, it takes from
+// the selection too. In fontconfig's order; empty when nothing listed is
+// drawn with.
+std::vector<std::string> selectFiles(const FontLists& lists, const std::set<FileIdentity>& mapped,
                                      const std::set<FileIdentity>& coverage);
 
 // The selection for `fonts` from `config`, the configuration Qt draws with,
