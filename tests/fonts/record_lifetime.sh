@@ -7,8 +7,8 @@
 # record should be, an unclean cache path, and a cache home, home or cache
 # folder that is a link neither hang nor stop the recording, and the record
 # is taken; a start killed while it replaces the record, or one on a nearly
-# full disk, leaves nothing behind and prints nothing, and the next start
-# with room records; starts write nothing but the record; an earlier
+# full or a read-only disk, leaves nothing behind and prints nothing, and the
+# next start with room records; starts write nothing but the record; an earlier
 # version's folders of links go; with no home, or as root with another
 # user's, nothing is written.
 set -euo pipefail
@@ -224,7 +224,7 @@ echo "files written but the record: $written in the home, $(($(system_caches) - 
 [ "$(system_caches)" -eq "$before" ] || fail "a cache written to the system's folder"
 record=$XDG_CACHE_HOME/tarnwick/fonts
 
-echo "== a nearly full disk, then room"
+echo "== a nearly full disk, a read-only one, then room"
 if [ "$(id -u)" -eq 0 ] && mkdir -p "$scratch/small" && mount -t tmpfs -o size=1m tmpfs "$scratch/small"; then
     mounted=$scratch/small
     record=$mounted/tarnwick/fonts
@@ -242,6 +242,14 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$scratch/small" && mount -t tmpfs -o size=1
         [ "$left" -eq 0 ] || fail "with $room KiB free, left: $(ls -A "$mounted/tarnwick")"
     done
     rm -f "$mounted/filler" "$record"
+    mount -o remount,ro "$mounted"
+    start XDG_CACHE_HOME="$mounted"
+    sleep 3.5
+    stop "$started"
+    mount -o remount,rw "$mounted"
+    [ -s "$scratch/said" ] && fail "on a read-only disk, it said: $(cat "$scratch/said")"
+    [ -z "$(ls -A "$mounted/tarnwick")" ] || fail "on a read-only disk: $(ls -A "$mounted/tarnwick")"
+    echo "read-only: nothing written, nothing said"
     start_recording XDG_CACHE_HOME="$mounted"
     with_selection XDG_CACHE_HOME="$mounted" || fail "with room again, no selection taken"
     plain_caches=
