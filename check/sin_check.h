@@ -19,13 +19,6 @@ using EntryText = std::u16string;
 // A SIN has nine digits; the entry box holds no more than this many code units.
 inline constexpr std::size_t kEntryLength = 9;
 
-// The command's texts in English, the program's own language. Every language's
-// are in the table of texts.
-inline constexpr std::u16string_view kWarningText = texts::kEnglish.warning;
-inline constexpr std::u16string_view kResultPrefix = texts::kEnglish.resultPrefix;
-inline constexpr std::u16string_view kValidSuffix = texts::kEnglish.validSuffix;
-inline constexpr std::u16string_view kInvalidSuffix = texts::kEnglish.invalidSuffix;
-
 // What the Check command needs of the window.
 class CheckWindow {
 public:

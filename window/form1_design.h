@@ -191,8 +191,8 @@ inline constexpr std::u16string_view kClearCaption = texts::kEnglish.clear;
 // The country whose languages the texts are in: a language's tag for the
 // page and the accessibility layers is its code and this ("fr-CA").
 inline constexpr char kRegion[] = "CA";
-// The window's own version label: it has always read one step ahead of the
-// file and package version, which CMake keeps.
+// The window's own version label, one step ahead of the file and package
+// version, which CMake keeps.
 inline constexpr std::u16string_view kVersionText = u"1.01";
 
 constexpr std::u16string_view captionText(Caption caption,

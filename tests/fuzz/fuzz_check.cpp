@@ -67,7 +67,8 @@ void checkCommand(const std::u16string& entry) {
     if (accepted) {
         require(calls[2] == u"flag", "flag set for an accepted entry");
     } else {
-        require(calls[2] == u"warn:" + std::u16string(kWarningText), "warning when rejected");
+        require(calls[2] == u"warn:" + std::u16string(texts::kEnglish.warning),
+                "warning when rejected");
         require(calls[3] == u"set entry:", "entry emptied after the warning");
     }
     require(calls[calls.size() - 3] == u"read" && calls[calls.size() - 2] == u"read",
@@ -78,15 +79,15 @@ void checkCommand(const std::u16string& entry) {
         results += call.starts_with(u"result:");
     require(results == 1 && calls.back().starts_with(u"result:"), "result written once, last");
 
-    const std::u16string stem = std::u16string(kResultPrefix) + window.lastRead;
-    require(window.resultLine == stem + std::u16string(kValidSuffix) ||
-                window.resultLine == stem + std::u16string(kInvalidSuffix),
+    const std::u16string stem = std::u16string(texts::kEnglish.resultPrefix) + window.lastRead;
+    require(window.resultLine == stem + std::u16string(texts::kEnglish.validSuffix) ||
+                window.resultLine == stem + std::u16string(texts::kEnglish.invalidSuffix),
             "result is prefix, last read, suffix");
     if (!accepted)
         require(window.resultLine == u"The SIN  is INVALID!", "rejected entry reads as empty");
 
     if (entry.size() == kEntryLength && isAsciiDigits(entry)) {
-        const bool valid = window.resultLine.ends_with(kValidSuffix);
+        const bool valid = window.resultLine.ends_with(texts::kEnglish.validSuffix);
         require(valid == stringLuhnValid<char16_t>(entry), "verdict matches string Luhn");
     }
 }

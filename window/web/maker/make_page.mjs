@@ -45,7 +45,7 @@ function geometryStyle(design) {
   for (const [name, c] of Object.entries(design.controls)) {
     // A button grows past its row's width where its caption needs it; a box
     // that reaches past the client area (the version's does) ends at its edge,
-    // which the form no longer clips, so that the page needs no scrolling.
+    // which the form does not clip, so that the page needs no scrolling.
     const width =
       c.kind === "Button"
         ? `min-width:${px(c.width)};width:max-content;`
