@@ -1,8 +1,8 @@
-"""Rewrites the README's performance tables from what one run of ./bench
+"""Rewrites the performance page's tables from what one run of ./bench
 printed, so that every figure there is a measured one:
-    readme_figures.py BENCH_OUTPUT README
+    readme_figures.py BENCH_OUTPUT docs/performance.md
 Each table sits between a `<!-- ./bench --readme: NAME -->` line and the next
-`<!-- end of ./bench --readme -->`; the rest of the README is left as it is.
+`<!-- end of ./bench --readme -->`; the rest of the page is left as it is.
 It fails, changing nothing, when the output lacks a figure a table needs."""
 
 import re
@@ -163,16 +163,16 @@ def rewrite(readme, tables_by_name):
             continue
         name = opened.group(1)
         if name not in tables_by_name:
-            sys.exit(f"readme_figures: the README has a table '{name}' that ./bench does not make")
+            sys.exit(f"readme_figures: the page has a table '{name}' that ./bench does not make")
         while index < len(lines) and lines[index] != "<!-- end of ./bench --readme -->":
             index += 1
         if index == len(lines):
-            sys.exit(f"readme_figures: the README's table '{name}' has no end line")
+            sys.exit(f"readme_figures: the page's table '{name}' has no end line")
         out.extend(tables_by_name[name])
         done.add(name)
     missing = set(tables_by_name) - done
     if missing:
-        sys.exit(f"readme_figures: the README has no place for {', '.join(sorted(missing))}")
+        sys.exit(f"readme_figures: the page has no place for {', '.join(sorted(missing))}")
     return "\n".join(out)
 
 
