@@ -8,6 +8,8 @@
 // Runs A and B in turn (A B A B ...), RUNS pairs, on the display in $DISPLAY,
 // and prints each program's median and range and the median of the B/A ratios.
 
+#include "form1_design.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -26,7 +28,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr unsigned long kBackground = (217ul << 16) | (253ul << 8) | 208ul;
+constexpr unsigned long kBackground =
+    (static_cast<unsigned long>(tarnwick::form1::kFormBackground.red) << 16) |
+    (static_cast<unsigned long>(tarnwick::form1::kFormBackground.green) << 8) |
+    tarnwick::form1::kFormBackground.blue;
 
 struct Run {
     double millisecondsToFrame;

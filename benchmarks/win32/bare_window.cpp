@@ -3,7 +3,11 @@
 // else. Built with WITH_TEXT, it also shows a label, an entry box and a button
 // in the default font: the floor for a window that shows any text. Both carry
 // the program's manifest, so their controls are the same themed ones.
+#include "form1_design.h"
+
 #include <windows.h>
+
+#include <string>
 
 namespace {
 
@@ -23,12 +27,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = CreateSolidBrush(RGB(217, 253, 208));
+    using namespace tarnwick::form1;
+    windowClass.hbrBackground =
+        CreateSolidBrush(RGB(kFormBackground.red, kFormBackground.green, kFormBackground.blue));
     windowClass.lpszClassName = L"Bare";
     RegisterClassExW(&windowClass);
 
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT frame{0, 0, 422, 300};
+    constexpr int kDpi = 96;
+    constexpr PixelBounds client = clientBounds(kDpi);
+    RECT frame{0, 0, client.width, client.height};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
@@ -39,15 +47,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                                   work.top + (work.bottom - work.top - height) / 2, width, height,
                                   nullptr, nullptr, instance, nullptr);
 #ifdef WITH_TEXT
-    auto child = [&](const wchar_t* kind, const wchar_t* text, int x, int y, int w, int h) {
-        HWND control = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE, x, y, w, h, window,
-                                       nullptr, instance, nullptr);
+    // The program's prompt, entry box and Check, where its table puts them.
+    auto child = [&](const wchar_t* kind, std::u16string_view text, const Row& row) {
+        const std::wstring caption(text.begin(), text.end());
+        const PixelBounds at = pixelBounds(row, kDpi);
+        HWND control =
+            CreateWindowExW(0, kind, caption.c_str(), WS_CHILD | WS_VISIBLE, at.left, at.top,
+                            at.width, at.height, window, nullptr, instance, nullptr);
         SendMessageW(control, WM_SETFONT,
                      reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     };
-    child(L"STATIC", L"Enter 9 digits SIN", 56, 16, 150, 25);
-    child(L"EDIT", L"", 56, 64, 153, 41);
-    child(L"BUTTON", L"Check", 232, 64, 113, 41);
+    child(L"STATIC", tarnwick::texts::kEnglish.prompt, Label2);
+    child(L"EDIT", u"", Text1);
+    child(L"BUTTON", tarnwick::texts::kEnglish.check, Command1);
 #endif
     ShowWindow(window, showCommand);
     UpdateWindow(window);
