@@ -217,7 +217,9 @@ void TestForm1::window() {
     QCOMPARE(form->palette().color(QPalette::Window), kFormBackground);
     QCOMPARE(QColor(form->grab().toImage().pixel(2, 2)), kFormBackground);
     QCOMPARE(entry()->palette().color(QPalette::Base), QColor(255, 255, 255));
-    QTRY_VERIFY(form->windowIcon().availableSizes().contains(QSize(128, 128)));
+    // The icon comes once the window has drawn.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return form->windowIcon().availableSizes().contains(QSize(128, 128)); }));
 
     // Centred as well as a frame not yet drawn allows.
     const QRect screen = form->screen()->availableGeometry();

@@ -23,6 +23,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 [ "$copies" -eq 0 ] ||
     "$(dirname "$0")/../../tools/font-copies" "$XDG_DATA_HOME/fonts" "$copies" "$collation"
 echo "fonts: $(fc-list | wc -l)"
+sleep 1.1 # a start records only what changed over a second before it
 
 "$probe" "$scratch/without"
 "$probe" "$scratch/with"

@@ -26,7 +26,9 @@ constexpr std::string_view kGlobClose = "</glob>";
 constexpr std::string_view kSelectOpen = "  <selectfont>";
 constexpr std::string_view kAcceptOpen = "    <acceptfont>";
 constexpr std::string_view kAcceptClose = "    </acceptfont>";
-constexpr std::string_view kRejectAll = "    <rejectfont><glob>*</glob></rejectfont>";
+// Every absolute path: fontconfig 2.15 (Debian 13) rejects nothing by a glob
+// of "*" alone.
+constexpr std::string_view kRejectAll = "    <rejectfont><glob>/*</glob></rejectfont>";
 constexpr std::string_view kSelectClose = "  </selectfont>";
 
 bool isHex(std::string_view text, std::size_t digits) {

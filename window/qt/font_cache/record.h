@@ -12,7 +12,7 @@
 //     <include ignore_missing="no">/etc/fonts/fonts.conf</include>
 //     <selectfont>
 //       <acceptfont><glob>...</glob>...</acceptfont>
-//       <rejectfont><glob>*</glob></rejectfont>
+//       <rejectfont><glob>/*</glob></rejectfont>
 //     </selectfont>
 //   </fontconfig>
 //
