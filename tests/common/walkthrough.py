@@ -29,9 +29,21 @@ from dataclasses import dataclass, field
 
 from desktop import expect, wait_for, wait_quietly
 
-# The message locales each desktop edition is started in (LANG; X11, Wayland
-# and Wine read it alike), and the language each must give.
-LANGUAGE_SETTINGS = [("C.UTF-8", "en"), ("en_CA.UTF-8", "en"), ("fr_CA.UTF-8", "fr")]
+
+
+def table_of_texts():
+    """Every text in every language, as the build made it from po/."""
+    with open(os.environ["TARNWICK_TEXTS"], encoding="utf-8") as table:
+        return json.load(table)
+
+
+# The build's languages, English first, and the Canadian message locale each
+# is started in (LANG; X11, Wayland and Wine read it alike).
+LANGUAGES = list(table_of_texts())
+LANGUAGE_LOCALES = [(f"{language}_CA.UTF-8", language) for language in LANGUAGES]
+# The locales each desktop edition is started in, and the language each must
+# give: the C locale too.
+LANGUAGE_SETTINGS = [("C.UTF-8", "en"), *LANGUAGE_LOCALES]
 
 
 @dataclass
@@ -57,8 +69,7 @@ class Words:
 
 
 def words_of(language):
-    with open(os.environ["TARNWICK_TEXTS"], encoding="utf-8") as table:
-        texts = json.load(table)[language]
+    texts = table_of_texts()[language]
     return Words(language, texts["prompt"], texts["check"], texts["clear"], texts,
                  warning={"title": "Tarnwick", "text": texts["warning"], "buttons": ["OK"]})
 

@@ -15,6 +15,7 @@ from pathlib import Path
 
 from browser import (ANOTHER_FACE, DESIGN, KNOWN_VERDICTS, LAYOUT_FAULTS, PAGE, PAGE_URL,
                      TEXT_SPACING, TEXTS, WARNING_TEXT, contrast, need, sentence_for)
+from walkthrough import LANGUAGES  # noqa: E402 (found through browser's path)
 
 need("selenium", "python3-selenium")
 from selenium import webdriver  # noqa: E402
@@ -562,7 +563,8 @@ class PageForEveryoneTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.drivers = {"en": start_chromium(), "fr": start_chromium("fr-CA")}
+        cls.drivers = {language: start_chromium("en-US" if language == "en" else f"{language}-CA")
+                       for language in LANGUAGES}
 
     @classmethod
     def tearDownClass(cls):
@@ -603,7 +605,7 @@ class PageForEveryoneTest(unittest.TestCase):
                                                   "text_size": 32}),
             ("a phone at 200 %", {"width": 206, "height": 400, "mobile": True}),
         ]
-        for language in ("en", "fr"):
+        for language in LANGUAGES:
             for name, settings in rows:
                 with self.subTest(f"{language}: {name}"):
                     page = self.open(language, **settings)
@@ -625,7 +627,7 @@ class PageForEveryoneTest(unittest.TestCase):
             range.selectNodeContents(document.getElementById('Label2').firstChild);
             return range.getClientRects()[0].height * devicePixelRatio;"""
         phone = {"height": 800, "mobile": True}
-        for language in ("en", "fr"):
+        for language in LANGUAGES:
             at_defaults = self.open(language, width=412, scale=2.625, **phone).js(drawn)
             for name, settings in (("text size 32 px", {"width": 412, "scale": 2.625,
                                                          "text_size": 32}),
@@ -652,7 +654,7 @@ class PageForEveryoneTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             copy = Path(scratch) / "no-wasm.html"
             copy.write_text(no_wasm, encoding="utf-8")
-            for language in ("en", "fr"):
+            for language in LANGUAGES:
                 driver = self.drivers[language]
                 for name, url, script in (("script turned off", PAGE_URL, False),
                                           ("no WebAssembly", copy.as_uri(), True)):
@@ -734,7 +736,7 @@ class PageForEveryoneTest(unittest.TestCase):
     def test_met_once_by_screen_readers(self):
         """In the accessibility tree, the verdict is one text, in the live
         region where the result line stands; the page has one heading."""
-        for language in ("en", "fr"):
+        for language in LANGUAGES:
             with self.subTest(language):
                 page = self.open(language)
                 page.check("123456782")
