@@ -17,26 +17,6 @@ namespace {
 // A CSS pixel is 1/96 inch.
 constexpr int kCssDpi = 96;
 
-class Json {
-public:
-    Json& raw(std::string_view text) {
-        out_.append(text);
-        return *this;
-    }
-    Json& number(int value) { return raw(std::to_string(value)); }
-    Json& boolean(bool value) { return raw(value ? "true" : "false"); }
-    Json& text(std::u16string_view units) { return raw(jsonString(units)); }
-    Json& text(std::string_view bytes) {
-        std::u16string units(bytes.begin(), bytes.end()); // ASCII settings
-        return text(units);
-    }
-    Json& key(std::string_view name) { return text(name).raw(":"); }
-    const char* data() const { return out_.c_str(); }
-
-private:
-    std::string out_;
-};
-
 const char* kindName(Kind kind) {
     switch (kind) {
     case Kind::TextBox:
@@ -61,9 +41,9 @@ const char* anchorName(Anchor anchor) {
     return "";
 }
 
-void bounds(Json& json, const PixelBounds& pixels) {
-    json.key("left").number(pixels.left).raw(",").key("top").number(pixels.top);
-    json.raw(",").key("width").number(pixels.width).raw(",").key("height").number(pixels.height);
+void bounds(JsonWriter& json, const PixelBounds& pixels) {
+    json.key("left").value(pixels.left).key("top").value(pixels.top);
+    json.key("width").value(pixels.width).key("height").value(pixels.height);
 }
 
 const char* captionName(Caption caption) {
@@ -85,22 +65,29 @@ const char* captionName(Caption caption) {
 }
 
 // A control's row, its caption named by its key among the texts.
-void control(Json& json, const Row& row) {
-    json.key(row.name).raw("{").key("kind").text(std::string_view(kindName(row.kind))).raw(",");
+void control(JsonWriter& json, const Row& row) {
+    json.key(row.name).beginObject().key("kind").value(kindName(row.kind));
     bounds(json, pixelBounds(row, kCssDpi));
-    json.raw(",").key("toolkitFont").boolean(row.font == Font::ToolkitDefault);
-    json.raw(",").key("pointSize").number(pointSize(row.font));
-    json.raw(",").key("bold").boolean(isBold(row.font));
-    json.raw(",").key("caption").text(std::string_view(captionName(row.caption)));
-    json.raw(",").key("centred").boolean(row.centred);
-    json.raw(",").key("names").text(row.names);
-    json.raw(",").key("anchor").text(std::string_view(anchorName(row.anchor)));
-    json.raw(",").key("sizesToText").boolean(row.sizesToText).raw("}");
+    json.key("toolkitFont").value(row.font == Font::ToolkitDefault);
+    json.key("pointSize").value(pointSize(row.font));
+    json.key("bold").value(isBold(row.font));
+    json.key("caption").value(captionName(row.caption));
+    json.key("centred").value(row.centred);
+    json.key("names").value(row.names);
+    json.key("anchor").value(anchorName(row.anchor));
+    json.key("sizesToText").value(row.sizesToText).endObject();
 }
 
-void colour(Json& json, std::string_view name, Rgb rgb) {
-    json.key(name).raw("[").number(rgb.red).raw(",").number(rgb.green).raw(",");
-    json.number(rgb.blue).raw("]");
+// A language's texts of the window, by name: its title and every caption.
+void windowTexts(JsonWriter& json, const texts::Texts& language) {
+    json.key("caption").value(language.caption);
+    for (const Caption caption :
+         {Caption::Prompt, Caption::Check, Caption::Clear, Caption::WebAddress, Caption::Version})
+        json.key(captionName(caption)).value(captionText(caption, language));
+}
+
+void colour(JsonWriter& json, std::string_view name, Rgb rgb) {
+    json.key(name).beginArray().value(rgb.red).value(rgb.green).value(rgb.blue).endArray();
 }
 
 } // namespace
@@ -108,47 +95,37 @@ void colour(Json& json, std::string_view name, Rgb rgb) {
 
 extern "C" __attribute__((export_name("design"))) const char* design() {
     using namespace tarnwick::form1;
-    static Json json;
-    json.raw("{").key("client").raw("{");
+    static tarnwick::JsonWriter json;
+    json.beginObject().key("client").beginObject();
     bounds(json, clientBounds(kCssDpi));
     // In the list's order, which is the page's order too.
-    json.raw("},").key("controls").raw("{");
-    for (const Row* row : kControlRows) {
+    json.endObject().key("controls").beginObject();
+    for (const Row* row : kControlRows)
         control(json, *row);
-        if (row != kControlRows.back())
-            json.raw(",");
-    }
-    json.raw("},").key("entryLength").number(static_cast<int>(tarnwick::kEntryLength));
+    json.endObject().key("resultLine").value(Label1.name);
+    json.key("entryLength").value(static_cast<int>(tarnwick::kEntryLength));
     // Each language's texts of the window, English first; the page is written
     // in English and shows another language's where the browser asks for it.
-    json.raw(",").key("languages").raw("[");
+    json.key("languages").beginArray();
     for (const tarnwick::texts::Texts& language : tarnwick::texts::kLanguages) {
-        json.raw(&language == &tarnwick::texts::kEnglish ? "{" : ",{");
-        json.key("code").text(language.language).raw(",");
-        json.key("caption").text(language.caption).raw(",");
-        json.key("prompt").text(language.prompt).raw(",");
-        json.key("check").text(language.check).raw(",");
-        json.key("clear").text(language.clear).raw("}");
+        json.beginObject().key("code").value(language.language).key("texts").beginObject();
+        windowTexts(json, language);
+        json.endObject().endObject();
     }
-    json.raw("],").key("region").text(std::string_view(kRegion));
-    json.raw(",").key("texts").raw("{");
-    json.key("caption").text(kFormCaption).raw(",");
-    json.key("prompt").text(kPromptText).raw(",");
-    json.key("check").text(kCheckCaption).raw(",");
-    json.key("clear").text(kClearCaption).raw(",");
-    json.key("version").text(kVersionText).raw(",");
-    json.key("webAddress").text(std::string_view(tarnwick::kMakerWebAddress)).raw(",");
-    json.key("productName").text(std::string_view(tarnwick::kProductName)).raw(",");
-    json.key("productVersion").text(std::string_view(tarnwick::kProductVersion)).raw(",");
-    json.key("fontFace").text(kFontFace).raw(",");
-    json.key("scalableFontFace").text(kScalableFontFace).raw("},");
-    json.key("fallbackFontFaces").raw("[");
+    json.endArray().key("region").value(std::string_view(kRegion));
+    // The page's own texts: the window's in English, and the build's settings.
+    json.key("texts").beginObject();
+    windowTexts(json, tarnwick::texts::kEnglish);
+    json.key("productName").value(tarnwick::kProductName);
+    json.key("productVersion").value(tarnwick::kProductVersion);
+    json.key("fontFace").value(kFontFace);
+    json.key("scalableFontFace").value(kScalableFontFace).endObject();
+    json.key("fallbackFontFaces").beginArray();
     for (const std::u16string_view face : kFallbackFontFaces)
-        json.text(face).raw(face == kFallbackFontFaces.back() ? "]," : ",");
-    json.key("toolkitPointSize").number(kToolkitPointSize).raw(",").key("colours").raw("{");
+        json.value(face);
+    json.endArray().key("toolkitPointSize").value(kToolkitPointSize).key("colours").beginObject();
     colour(json, "form", kFormBackground);
-    json.raw(",");
     colour(json, "entry", kEntryBackground);
-    json.raw("}}");
-    return json.data();
+    json.endObject().endObject();
+    return json.text().c_str();
 }

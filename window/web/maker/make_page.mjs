@@ -59,9 +59,6 @@ function geometryStyle(design) {
   return rules.join("\n");
 }
 
-// The control that shows the verdict.
-const resultLine = "Label1";
-
 // Each control of the design, in its order, as the element of its kind.
 function controlElements(design) {
   const elements = [];
@@ -76,7 +73,7 @@ function controlElements(design) {
       );
     else if (c.kind === "Button") elements.push(`<button id="${name}" type="button">${caption}</button>`);
     else if (c.names) elements.push(`<label id="${name}" for="${c.names}">${caption}</label>`);
-    else if (name === resultLine)
+    else if (name === design.resultLine)
       // Screen readers meet the verdict once, in the live region that tells
       // them of it, where the result line stands in the reading order.
       elements.push(`<div id="${name}" aria-hidden="true"></div>`, `<div id="announcer" role="status"></div>`);
@@ -106,10 +103,13 @@ const languages = design.languages.map((language) => ({
   needsScript: texts[language.code].page_needsScript,
 }));
 const tag = (language) => `${language.code}-${design.region}`;
-// What the script needs of the design: the controls in the list's order, and
-// each language's texts.
+// What the script needs of the design: the controls in the list's order,
+// which text of a language each shows, and each language's texts.
 const pageDesign = {
   controls: Object.keys(design.controls),
+  captions: Object.entries(design.controls)
+    .filter(([, c]) => c.caption)
+    .map(([name, c]) => [name, c.caption]),
   clientWidth: design.client.width,
   languages,
   region: design.region,

@@ -224,11 +224,9 @@
     if (chosen === 0) return chosen;
     const language = pageDesign.languages[chosen];
     document.documentElement.lang = `${language.code}-${pageDesign.region}`;
-    document.title = language.caption;
-    byId("heading").textContent = language.caption;
-    byId("Label2").textContent = language.prompt;
-    Command1.textContent = language.check;
-    Command2.textContent = language.clear;
+    document.title = language.texts.caption;
+    byId("heading").textContent = language.texts.caption;
+    for (const [name, caption] of pageDesign.captions) byId(name).textContent = language.texts[caption];
     document.querySelector('meta[name="description"]').content = language.description;
     return chosen;
   }
@@ -325,7 +323,7 @@
   // arrives) fits anew, before it is drawn; so does a window that changes
   // size. Fitting leaves the prompt as large as it was, so it does not call
   // itself again; nor does the first notice, of the size just fitted.
-  const prompt = byId("Label2");
+  const prompt = byId(pageDesign.captions.find(([, caption]) => caption === "prompt")[0]);
   const sizeOf = (box) => `${box.width} ${box.height}`;
   let promptSize = sizeOf(prompt.getBoundingClientRect());
   new ResizeObserver(() => {
