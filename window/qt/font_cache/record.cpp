@@ -1,15 +1,14 @@
 #include "record.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <set>
 
 namespace tarnwick::fontcache {
