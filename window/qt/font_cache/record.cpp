@@ -18,13 +18,6 @@ constexpr std::string_view kFormat = "Tarnwick font selection 3";
 constexpr std::size_t kFingerprintDigits = 64;
 constexpr std::string_view kHead = "<?xml version=\"1.0\"?>\n"
                                    "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n";
-constexpr std::string_view kIncludeOpen = "  <include ignore_missing=\"no\">";
-constexpr std::string_view kIncludeClose = "</include>";
-constexpr std::string_view kGlobOpen = "      <glob>";
-constexpr std::string_view kGlobClose = "</glob>";
-constexpr std::string_view kSelectOpen = "  <selectfont>";
-constexpr std::string_view kAcceptOpen = "    <acceptfont>";
-constexpr std::string_view kAcceptClose = "    </acceptfont>";
 // Every absolute path: fontconfig 2.15 (Debian 13) rejects nothing by a glob
 // of "*" alone.
 constexpr std::string_view kRejectAll = "    <rejectfont><glob>/*</glob></rejectfont>";
@@ -98,35 +91,6 @@ std::string xmlText(std::string_view text) {
     return xml;
 }
 
-std::optional<std::string> fromXmlText(std::string_view xml) {
-    std::string text;
-    for (std::size_t at = 0; at < xml.size(); ++at) {
-        if (xml[at] != '&') {
-            text += xml[at];
-            continue;
-        }
-        bool known = false;
-        for (const auto& [entity, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}})
-            if (xml.substr(at).starts_with(entity)) {
-                text += c;
-                at += std::string_view(entity).size() - 1;
-                known = true;
-                break;
-            }
-        if (!known)
-            return std::nullopt;
-    }
-    return text;
-}
-
-std::optional<std::string_view> between(std::string_view line, std::string_view open,
-                                        std::string_view close) {
-    if (line.size() < open.size() + close.size() || !line.starts_with(open) ||
-        !line.ends_with(close))
-        return std::nullopt;
-    return line.substr(open.size(), line.size() - open.size() - close.size());
-}
-
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -149,72 +113,67 @@ std::optional<std::string> formatRecord(const Record& record) {
     for (const std::vector<std::string>* paths : {&record.files, &record.watched})
         if (!std::all_of(paths->begin(), paths->end(), isGlobbablePath))
             return std::nullopt;
+    // What a later start checks, in the comment; what fontconfig reads, below.
     std::string text(kHead);
     text += "<!-- " + std::string(kFormat) + '\n';
     text += "fingerprint " + record.fingerprint + '\n';
-    for (const std::string& folder : record.watched)
-        text += "watch " + commentText(folder) + '\n';
+    text += "include " + commentText(record.systemConfiguration) + '\n';
+    for (const auto& [field, paths] :
+         {std::pair{"file ", &record.files}, std::pair{"watch ", &record.watched}})
+        for (const std::string& path : *paths)
+            text += field + commentText(path) + '\n';
     text += "-->\n<fontconfig>\n";
-    text += std::string(kIncludeOpen) + xmlText(record.systemConfiguration) +
-            std::string(kIncludeClose) + '\n';
-    text += std::string(kSelectOpen) + '\n';
+    text += "  <include ignore_missing=\"no\">" + xmlText(record.systemConfiguration) +
+            "</include>\n  <selectfont>\n";
     // The folders first, then the files, each in an element of its own.
     for (const std::vector<std::string>& globs : {foldersLeadingTo(record.files), record.files}) {
-        text += std::string(kAcceptOpen) + '\n';
+        text += "    <acceptfont>\n";
         for (const std::string& glob : globs)
-            text += std::string(kGlobOpen) + xmlText(glob) + std::string(kGlobClose) + '\n';
-        text += std::string(kAcceptClose) + '\n';
+            text += "      <glob>" + xmlText(glob) + "</glob>\n";
+        text += "    </acceptfont>\n";
     }
-    text += std::string(kRejectAll) + '\n' + std::string(kSelectClose) + "\n</fontconfig>\n";
+    text += std::string(kRejectAll) + "\n  </selectfont>\n</fontconfig>\n";
     return text;
 }
 
 std::optional<Record> parseRecord(std::string_view text) {
-    if (!text.starts_with(kHead) || !text.ends_with('\n'))
+    if (!text.starts_with(kHead))
         return std::nullopt;
-    std::vector<std::string_view> lines;
-    for (std::size_t start = kHead.size(); start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    std::size_t at = 0;
-    auto next = [&]() -> std::string_view { return at < lines.size() ? lines[at++] : "\n"; };
     Record record;
-    if (next() != "<!-- " + std::string(kFormat))
-        return std::nullopt;
-    const std::string_view fingerprint = next();
-    if (!fingerprint.starts_with("fingerprint "))
-        return std::nullopt;
-    record.fingerprint = fingerprint.substr(std::string_view("fingerprint ").size());
-    std::string_view line = next();
-    for (; line.starts_with("watch "); line = next()) {
-        const std::optional<std::string> folder = fromCommentText(line.substr(6));
-        if (!folder)
+    std::size_t start = kHead.size();
+    for (bool head = true;; head = false) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
             return std::nullopt;
-        record.watched.push_back(*folder);
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (head) {
+            if (line != "<!-- " + std::string(kFormat))
+                return std::nullopt;
+            continue;
+        }
+        if (line == "-->")
+            break;
+        const std::size_t space = line.find(' ');
+        const std::string_view field = line.substr(0, space);
+        const std::optional<std::string> value = space == std::string_view::npos
+                                                     ? std::nullopt
+                                                     : fromCommentText(line.substr(space + 1));
+        if (!value)
+            return std::nullopt;
+        if (field == "fingerprint")
+            record.fingerprint = *value;
+        else if (field == "include")
+            record.systemConfiguration = *value;
+        else if (field == "file")
+            record.files.push_back(*value);
+        else if (field == "watch")
+            record.watched.push_back(*value);
+        else
+            return std::nullopt;
     }
-    if (line != "-->" || next() != "<fontconfig>")
-        return std::nullopt;
-    const std::optional<std::string_view> include = between(next(), kIncludeOpen, kIncludeClose);
-    const std::optional<std::string> system = include ? fromXmlText(*include) : std::nullopt;
-    if (!system || next() != kSelectOpen || next() != kAcceptOpen)
-        return std::nullopt;
-    record.systemConfiguration = *system;
-    // The folders, which follow from the files, then the files.
-    for (line = next(); line != kAcceptClose; line = next())
-        if (!between(line, kGlobOpen, kGlobClose))
-            return std::nullopt;
-    if (next() != kAcceptOpen)
-        return std::nullopt;
-    for (line = next(); line != kAcceptClose; line = next()) {
-        const std::optional<std::string_view> glob = between(line, kGlobOpen, kGlobClose);
-        const std::optional<std::string> file = glob ? fromXmlText(*glob) : std::nullopt;
-        if (!file)
-            return std::nullopt;
-        record.files.push_back(*file);
-    }
-    // Whole, and exactly as written: the rest, the folders and every escape.
+    // Whole, and exactly as written: the configuration too, every escape,
+    // every field once and in its place.
     if (formatRecord(record) != text)
         return std::nullopt;
     return record;

@@ -2,10 +2,13 @@
 // ~/.cache/tarnwick/fonts. It includes the system's configuration, so that
 // every rule and the user's settings apply, and accepts only the selected
 // font files and the folders that lead to them. A comment at its head holds
-// what a later start checks before it trusts the selection:
+// what a later start checks before it trusts the selection, the rest
+// following from it:
 //
 //   <!-- Tarnwick font selection 3
 //   fingerprint <64 hexadecimal digits>
+//   include <absolute path>      (the system's configuration file)
+//   file <absolute path>         (one or more: the selected font files)
 //   watch <absolute path>        (the font folders watched for changes)
 //   -->
 //   <fontconfig>
