@@ -21,7 +21,6 @@ constexpr std::string_view kHead = "<?xml version=\"1.0\"?>\n"
 // Every absolute path: fontconfig 2.15 (Debian 13) rejects nothing by a glob
 // of "*" alone.
 constexpr std::string_view kRejectAll = "    <rejectfont><glob>/*</glob></rejectfont>";
-constexpr std::string_view kSelectClose = "  </selectfont>";
 
 bool isHex(std::string_view text, std::size_t digits) {
     return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
