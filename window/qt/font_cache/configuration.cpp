@@ -30,6 +30,11 @@ std::string fileOf(const FcPattern* font) {
     return reinterpret_cast<const char*>(file);
 }
 
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 Config loadSystemConfiguration() {
     Config config(FcConfigCreate());
     if (!config || !FcConfigParseAndLoad(config.get(), nullptr, FcTrue))

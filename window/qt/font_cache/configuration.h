@@ -31,4 +31,8 @@ Config loadRecordConfiguration(const std::string& text);
 std::vector<std::string> strings(FcStrList* list);
 std::string fileOf(const FcPattern* font);
 
+// The folder that holds an absolute path, as fontconfig writes paths; empty
+// for one directly below the root.
+std::string parentOf(const std::string& path);
+
 } // namespace tarnwick::fontcache

@@ -35,10 +35,6 @@ bool isLater(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-std::string parentOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
-}
-
 // The user's own font configuration, which may come into being after
 // recording. (Not the folder that holds it, which every program writes to.)
 std::vector<std::string> userConfigPaths() {

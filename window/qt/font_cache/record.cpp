@@ -1,5 +1,7 @@
 #include "record.h"
 
+#include "configuration.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,11 +90,6 @@ std::string xmlText(std::string_view text) {
         }
     }
     return xml;
-}
-
-std::string parentOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 } // namespace

@@ -61,10 +61,6 @@ std::set<FileIdentity> mappedFiles() {
     return mapped;
 }
 
-std::string parentOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
-}
-
 std::string familyOf(const FcPattern* font) {
     FcChar8* family = nullptr;
     FcPatternGetString(font, FC_FAMILY, 0, &family);
