@@ -48,6 +48,7 @@ public:
         return value(std::u16string(ascii.begin(), ascii.end()));
     }
     JsonWriter& value(const char* ascii) { return value(std::string_view(ascii)); }
+    JsonWriter& null() { return put("null"); }
     const std::string& text() const { return out_; }
 
 private:

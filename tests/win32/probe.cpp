@@ -32,18 +32,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::string json(const std::wstring& text) {
-    return tarnwick::jsonString(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+using tarnwick::JsonWriter;
+
+std::u16string_view unitsOf(const std::wstring& text) {
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
-std::string json(const RECT& r) {
-    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]";
+// A rectangle as [left, top, width, height].
+void write(JsonWriter& json, const RECT& r) {
+    json.beginArray().value(static_cast<int>(r.left)).value(static_cast<int>(r.top));
+    json.value(static_cast<int>(r.right - r.left)).value(static_cast<int>(r.bottom - r.top));
+    json.endArray();
+}
+
+void printLine(const JsonWriter& json) {
+    std::printf("%s\n", json.text().c_str());
+    std::fflush(stdout);
 }
 
 // Another process's text, which GetWindowText cannot read from an EDIT.
@@ -71,16 +80,19 @@ RECT placeOf(HWND child) {
 
 // The row of the geometry table a control was made from, at a DPI, in a
 // window as much wider than the table's as the language made it.
-std::string rowOf(int id, int dpi, int extraWidth, const tarnwick::texts::Texts& language) {
+void writeRow(JsonWriter& json, int id, int dpi, int extraWidth,
+              const tarnwick::texts::Texts& language) {
     const int at = id - tarnwick::kFirstControlId;
-    if (at < 0 || at >= static_cast<int>(tarnwick::form1::kControlRows.size()))
-        return "null";
+    if (at < 0 || at >= static_cast<int>(tarnwick::form1::kControlRows.size())) {
+        json.null();
+        return;
+    }
     const tarnwick::form1::Row& row = *tarnwick::form1::kControlRows[static_cast<std::size_t>(at)];
     const tarnwick::form1::PixelBounds place = tarnwick::form1::pixelBounds(row, dpi, extraWidth);
-    return "{\"name\":\"" + std::string(row.name) + "\",\"rect\":" +
-           json(RECT{place.left, place.top, place.left + place.width, place.top + place.height}) +
-           ",\"sizesToText\":" + (row.sizesToText ? "true" : "false") + ",\"caption\":" +
-           tarnwick::jsonString(tarnwick::form1::captionText(row.caption, language)) + "}";
+    json.beginObject().key("name").value(row.name).key("rect");
+    write(json, RECT{place.left, place.top, place.left + place.width, place.top + place.height});
+    json.key("sizesToText").value(row.sizesToText);
+    json.key("caption").value(tarnwick::form1::captionText(row.caption, language)).endObject();
 }
 
 // The language of the program's texts with that code, English for none.
@@ -142,9 +154,10 @@ std::wstring taken(BSTR text) {
     return kept;
 }
 
-std::string json(const Accessible& found) {
-    return "{\"name\":" + json(found.name) + ",\"role\":" + std::to_string(found.role) +
-           ",\"value\":" + json(found.value) + "}";
+void write(JsonWriter& json, const Accessible& found) {
+    json.beginObject().key("name").value(unitsOf(found.name));
+    json.key("role").value(static_cast<int>(found.role));
+    json.key("value").value(unitsOf(found.value)).endObject();
 }
 
 Accessible readAccessible(IAccessible* object, VARIANT child) {
@@ -163,32 +176,32 @@ Accessible readAccessible(IAccessible* object, VARIANT child) {
 }
 
 // A window's client object, as a screen reader asks the system for it.
-std::string accessibleOf(HWND window) {
+void writeAccessible(JsonWriter& json, HWND window) {
     // By __uuidof: MinGW's oleacc library has a function of the interface
     // id's name, which a static link may take for the id itself.
     IAccessible* object = nullptr;
     if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
                                           __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))))
-        return "null";
+                                          reinterpret_cast<void**>(&object)))) {
+        json.null();
+        return;
+    }
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    const std::string found = json(readAccessible(object, self));
+    write(json, readAccessible(object, self));
     object->Release();
-    return found;
 }
 
-std::string accessibleChildren(HWND parent) {
-    std::string list = "[";
+void writeAccessibleChildren(JsonWriter& json, HWND parent) {
+    json.beginArray();
     for (HWND child : childrenOf(parent)) {
-        if (list.size() > 1)
-            list += ",";
-        list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
-                ",\"class\":" + json(classOf(child)) + ",\"accessible\":" + accessibleOf(child) +
-                "}";
+        json.beginObject().key("id").value(GetDlgCtrlID(child));
+        json.key("class").value(unitsOf(classOf(child))).key("accessible");
+        writeAccessible(json, child);
+        json.endObject();
     }
-    return list + "]";
+    json.endArray();
 }
 
 void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
@@ -198,13 +211,14 @@ void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG
     if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
                                          static_cast<DWORD>(child), &found, &which)))
         return;
-    const std::string readOut = json(readAccessible(found, which));
+    JsonWriter json;
+    json.beginObject().key("event").value(event == EVENT_OBJECT_FOCUS ? "focus" : "live");
+    json.key("id").value(GetDlgCtrlID(window)).key("class").value(unitsOf(classOf(window)));
+    json.key("accessible");
+    write(json, readAccessible(found, which));
+    printLine(json.endObject());
     found->Release();
     VariantClear(&which);
-    std::printf("{\"event\":\"%s\",\"id\":%d,\"class\":%s,\"accessible\":%s}\n",
-                event == EVENT_OBJECT_FOCUS ? "focus" : "live", GetDlgCtrlID(window),
-                json(classOf(window)).c_str(), readOut.c_str());
-    std::fflush(stdout);
 }
 
 int listenForEvents(HWND form, DWORD milliseconds) {
@@ -268,9 +282,15 @@ int wmain(int argc, wchar_t* argv[]) {
     if (what == L"events")
         return listenForEvents(form, argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 2000);
     if (what == L"accessible") {
-        HWND box = warningBox(form);
-        std::printf("{\"controls\":%s,\"warning\":%s}\n", accessibleChildren(form).c_str(),
-                    box ? accessibleChildren(box).c_str() : "null");
+        JsonWriter json;
+        json.beginObject().key("controls");
+        writeAccessibleChildren(json, form);
+        json.key("warning");
+        if (HWND box = warningBox(form))
+            writeAccessibleChildren(json, box);
+        else
+            json.null();
+        printLine(json.endObject());
         return 0;
     }
     if (what == L"window") {
@@ -285,15 +305,18 @@ int wmain(int argc, wchar_t* argv[]) {
         // its controls in the order they are made.
         const tarnwick::form1::PixelBounds design =
             tarnwick::form1::clientBounds(static_cast<int>(GetDpiForWindow(form)));
-        std::string rows = "[";
+        JsonWriter json;
+        json.beginObject().key("title").value(unitsOf(textOf(form)));
+        write(json.key("client"), client);
+        write(json.key("frame"), frame);
+        write(json.key("work"), monitor.rcWork);
+        json.key("dpi").value(static_cast<int>(GetDpiForWindow(form)));
+        json.key("style").value(static_cast<int>(GetWindowLongW(form, GWL_STYLE)));
+        write(json.key("designClient"), RECT{0, 0, design.width, design.height});
+        json.key("designRows").beginArray();
         for (const tarnwick::form1::Row* row : tarnwick::form1::kControlRows)
-            rows += (rows.size() > 1 ? ",\"" : "\"") + std::string(row->name) + "\"";
-        std::printf("{\"title\":%s,\"client\":%s,\"frame\":%s,\"work\":%s,\"dpi\":%u,"
-                    "\"style\":%ld,\"designClient\":%s,\"designRows\":%s]}\n",
-                    json(textOf(form)).c_str(), json(client).c_str(), json(frame).c_str(),
-                    json(monitor.rcWork).c_str(), GetDpiForWindow(form),
-                    GetWindowLongW(form, GWL_STYLE),
-                    json(RECT{0, 0, design.width, design.height}).c_str(), rows.c_str());
+            json.value(row->name);
+        printLine(json.endArray().endObject());
     } else if (what == L"controls") {
         // The rows' captions in the language the argument names.
         const tarnwick::texts::Texts language = languageOfCode(argc > 2 ? argv[2] : L"en");
@@ -301,19 +324,20 @@ int wmain(int argc, wchar_t* argv[]) {
         RECT client;
         GetClientRect(form, &client);
         const int extraWidth = client.right - tarnwick::form1::clientBounds(dpi).width;
-        std::string list = "[";
+        JsonWriter json;
+        json.beginArray();
         for (HWND child : childrenOf(form)) {
-            if (list.size() > 1)
-                list += ",";
-            list += "{\"id\":" + std::to_string(GetDlgCtrlID(child)) +
-                    ",\"row\":" + rowOf(GetDlgCtrlID(child), dpi, extraWidth, language) +
-                    ",\"class\":" + json(classOf(child)) + ",\"text\":" + json(textOf(child)) +
-                    ",\"rect\":" + json(placeOf(child)) +
-                    ",\"style\":" + std::to_string(GetWindowLongW(child, GWL_STYLE)) + "}";
+            json.beginObject().key("id").value(GetDlgCtrlID(child)).key("row");
+            writeRow(json, GetDlgCtrlID(child), dpi, extraWidth, language);
+            json.key("class").value(unitsOf(classOf(child)));
+            json.key("text").value(unitsOf(textOf(child)));
+            write(json.key("rect"), placeOf(child));
+            json.key("style").value(static_cast<int>(GetWindowLongW(child, GWL_STYLE)));
+            json.endObject();
         }
-        std::printf("%s]\n", list.c_str());
+        printLine(json.endArray());
     } else if (what == L"comctl32") {
-        std::printf("%s\n", json(comctl32Of(form)).c_str());
+        printLine(JsonWriter().value(unitsOf(comctl32Of(form))));
     } else if (what == L"focus") {
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
@@ -329,25 +353,28 @@ int wmain(int argc, wchar_t* argv[]) {
             std::puts("null");
             return 0;
         }
-        std::string texts = "[";
-        std::string buttons = "[";
+        std::vector<std::wstring> texts;
+        std::vector<std::wstring> buttons;
         bool icon = false;
         for (HWND child : childrenOf(box)) {
             const std::wstring kind = classOf(child);
-            std::string& list = kind == L"Button" ? buttons : texts;
             if (kind == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
                 icon = icon || (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0));
                 continue;
             }
-            if (kind == L"Button" || kind == L"Static") {
-                if (list.size() > 1)
-                    list += ",";
-                list += json(textOf(child));
-            }
+            if (kind == L"Button" || kind == L"Static")
+                (kind == L"Button" ? buttons : texts).push_back(textOf(child));
         }
-        std::printf("{\"title\":%s,\"texts\":%s],\"buttons\":%s],\"icon\":%s}\n",
-                    json(textOf(box)).c_str(), texts.c_str(), buttons.c_str(),
-                    icon ? "true" : "false");
+        JsonWriter json;
+        json.beginObject().key("title").value(unitsOf(textOf(box)));
+        for (const auto& [name, list] :
+             {std::pair{"texts", &texts}, std::pair{"buttons", &buttons}}) {
+            json.key(name).beginArray();
+            for (const std::wstring& text : *list)
+                json.value(unitsOf(text));
+            json.endArray();
+        }
+        printLine(json.key("icon").value(icon).endObject());
     } else {
         std::puts("null");
         return 2;

@@ -21,12 +21,14 @@ struct IUIAutomationFocusChangedEventHandler : public IUnknown {
 namespace probe {
 namespace {
 
-std::string json(BSTR text) {
-    const std::u16string_view units(text ? reinterpret_cast<const char16_t*>(text) : u"",
-                                    text ? SysStringLen(text) : 0);
-    std::string quoted = tarnwick::jsonString(units);
+using tarnwick::JsonWriter;
+
+// A text the element gave, which is then freed.
+JsonWriter& writeTaken(JsonWriter& json, BSTR text) {
+    json.value(std::u16string_view(text ? reinterpret_cast<const char16_t*>(text) : u"",
+                                   text ? SysStringLen(text) : 0));
     SysFreeString(text);
-    return quoted;
+    return json;
 }
 
 // Spelled out: MinGW's libraries do not all hold these ids.
@@ -76,9 +78,12 @@ public:
         sender->get_CurrentNativeWindowHandle(&window);
         BSTR name = nullptr;
         sender->get_CurrentName(&name);
-        std::printf("{\"event\":\"focus\",\"id\":%d,\"class\":\"\",\"accessible\":{\"name\":%s,"
-                    "\"role\":0,\"value\":\"\"}}\n",
-                    window ? GetDlgCtrlID(static_cast<HWND>(window)) : 0, json(name).c_str());
+        JsonWriter json;
+        json.beginObject().key("event").value("focus");
+        json.key("id").value(window ? GetDlgCtrlID(static_cast<HWND>(window)) : 0);
+        json.key("class").value("").key("accessible").beginObject().key("name");
+        writeTaken(json, name).key("role").value(0).key("value").value("").endObject();
+        std::printf("%s\n", json.endObject().text().c_str());
         std::fflush(stdout);
         return S_OK;
     }
@@ -92,9 +97,12 @@ private:
 
 std::string uiAutomationOf(const std::vector<HWND>& controls) {
     IUIAutomation* found = automation();
-    if (!found)
-        return R"({"available":false,"why":"the system has no UI Automation client"})";
-    std::string list = "[";
+    JsonWriter json;
+    if (!found) {
+        json.beginObject().key("available").value(false);
+        return json.key("why").value("the system has no UI Automation client").endObject().text();
+    }
+    json.beginObject().key("available").value(true).key("controls").beginArray();
     for (HWND control : controls) {
         IUIAutomationElement* element = nullptr;
         if (FAILED(found->ElementFromHandle(control, &element)) || !element)
@@ -104,12 +112,11 @@ std::string uiAutomationOf(const std::vector<HWND>& controls) {
         CONTROLTYPEID type = 0;
         element->get_CurrentControlType(&type);
         element->Release();
-        list += (list.size() > 1 ? "," : "") + std::string("{\"id\":") +
-                std::to_string(GetDlgCtrlID(control)) + ",\"name\":" + json(name) +
-                ",\"controlType\":" + std::to_string(type) + "}";
+        json.beginObject().key("id").value(GetDlgCtrlID(control)).key("name");
+        writeTaken(json, name).key("controlType").value(static_cast<int>(type)).endObject();
     }
     found->Release();
-    return R"({"available":true,"controls":)" + list + "]}";
+    return json.endArray().endObject().text();
 }
 
 int listenForFocusChanges(HWND form, DWORD milliseconds) {
@@ -140,7 +147,10 @@ int listenForFocusChanges(HWND form, DWORD milliseconds) {
 namespace probe {
 
 std::string uiAutomationOf(const std::vector<HWND>&) {
-    return R"({"available":false,"why":"this build's MinGW headers have no UI Automation client"})";
+    tarnwick::JsonWriter json;
+    json.beginObject().key("available").value(false);
+    json.key("why").value("this build's MinGW headers have no UI Automation client");
+    return json.endObject().text();
 }
 
 int listenForFocusChanges(HWND, DWORD) {
