@@ -4,27 +4,30 @@
 # The package lists are read by the scripts that source it.
 # shellcheck disable=SC2034
 
-# Configuring with CMake, for every edition.
-TARNWICK_CMAKE_PACKAGES=(cmake ninja-build libfast-float-dev)
+# Configuring with CMake, for every edition: the table of texts is read from
+# po/ with Python's PO library.
+TARNWICK_CMAKE_PACKAGES=(cmake ninja-build libfast-float-dev python3-polib)
 
 # What building and running the program needs: Qt's own texts in French
 # come from its translations.
 # The toolkit's default face is the distribution's own, DejaVu, besides the
-# Arial-metric face the layout is drawn in.
+# Arial-metric face the layout is drawn in. msgfmt translates the desktop
+# entry and, with AppStream's rules for it, the metainfo.
 TARNWICK_BUILD_PACKAGES=("${TARNWICK_CMAKE_PACKAGES[@]}" g++ qt6-base-dev qt6-wayland fontconfig
-    libfontconfig-dev pkgconf fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
+    libfontconfig-dev pkgconf fonts-liberation2 fonts-dejavu-core qt6-translations-l10n gettext
+    appstream)
 
 # A desktop session of the tests' own (tools/x-session): an X server with a
 # window manager and its tools, the buses, the accessibility bindings, Orca.
 TARNWICK_SESSION_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils dbus
     x11-xserver-utils at-spi2-core python3-gi gir1.2-atspi-2.0 orca speech-dispatcher)
 
-# What the desktop edition's tests need besides: the desktop files'
-# validators, the formatter and linters, a locale, the platform themes, the
+# What the desktop edition's tests need besides: the desktop entry's
+# validator, the formatter and linters, a locale, the platform themes, the
 # X settings tools, a Wayland compositor with its keyboard, and strace to stop
 # the program at a chosen step.
-TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils appstream clang-format
-    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 gettext strace)
+TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils clang-format
+    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 strace)
 
 # Installs whichever of the named packages are missing; quick when none is.
 # A package counts as there once dpkg has unpacked and configured it, its
