@@ -57,12 +57,12 @@ def read_texts(po_dir, summary):
     """(languages, names, texts): texts[language][name], English first."""
     template = polib.pofile(str(po_dir / "tarnwick.pot"))
     sources = [(name_of(entry.msgctxt, template.fpath), entry)
-               for entry in template if entry.msgctxt is not None]
+               for entry in template if entry.msgctxt is not None and not entry.obsolete]
     names = [name for name, _ in sources]
     if len(set(names)) != len(names):
         fail(f"{template.fpath}: a name given twice")
     if summary is not None:
-        if template.find(summary) is None:
+        if template.find(summary, msgctxt=None) is None:
             fail(f"{template.fpath}: not the summary of the metainfo: {summary!r}")
         names.append("package_summary")
     texts = {"en": {name: entry.msgid for name, entry in sources}}

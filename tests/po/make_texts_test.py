@@ -45,7 +45,7 @@ EXPECTED = {
 
 def make(po_dir, out_dir):
     return subprocess.run([sys.executable, MAKER, po_dir, out_dir, "--summary-from",
-                           FIXTURE / "summary.metainfo.xml"], capture_output=True, text=True)
+                           po_dir / "summary.metainfo.xml"], capture_output=True, text=True)
 
 
 class MadeTable(unittest.TestCase):
@@ -110,6 +110,10 @@ class Refused(unittest.TestCase):
              lambda text: text.replace("Language: xx_YY", "Language: fr"), "Language: fr"),
             ("a name that is no identifier", "tarnwick.pot",
              lambda text: text.replace('msgctxt "stale"', 'msgctxt "stale text"'), "does not name"),
+            ("a summary the template has only with a msgctxt", "tarnwick.pot",
+             lambda text: text.replace('msgid "a package\'s summary"',
+                                       'msgctxt "page:summary"\nmsgid "a package\'s summary"'),
+             "not the summary"),
         ]
         for what, file, change, said in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as scratch:
