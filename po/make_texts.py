@@ -2,7 +2,7 @@
 """The program's table of texts, made from the template and the translations
 that po/LINGUAS lists, as gettext's own rules read them (through polib).
 
-    make_texts.py PO_DIR OUT_DIR [--summary-from METAINFO]
+    make_texts.py PO_DIR OUT_DIR --summary-from METAINFO
 
 A text is named by its msgctxt in the template: "package:NAME" is kept as
 package_NAME and "page:NAME" as page_NAME. A translation that is missing,
@@ -61,13 +61,11 @@ def read_texts(po_dir, summary):
     names = [name for name, _ in sources]
     if len(set(names)) != len(names):
         fail(f"{template.fpath}: a name given twice")
-    if summary is not None:
-        if template.find(summary, msgctxt=None) is None:
-            fail(f"{template.fpath}: not the summary of the metainfo: {summary!r}")
-        names.append("package_summary")
+    if template.find(summary, msgctxt=None) is None:
+        fail(f"{template.fpath}: not the summary of the metainfo: {summary!r}")
+    names.append("package_summary")
     texts = {"en": {name: entry.msgid for name, entry in sources}}
-    if summary is not None:
-        texts["en"]["package_summary"] = summary
+    texts["en"]["package_summary"] = summary
 
     linguas = re.sub(r"#.*", "", (po_dir / "LINGUAS").read_text(encoding="utf-8")).split()
     for unlisted in sorted({po.stem for po in po_dir.glob("*.po")} - set(linguas)):
@@ -86,8 +84,7 @@ def read_texts(po_dir, summary):
 
         texts[language] = {name: translated(entry.msgid, entry.msgctxt)
                            for name, entry in sources}
-        if summary is not None:
-            texts[language]["package_summary"] = translated(summary)
+        texts[language]["package_summary"] = translated(summary)
     return list(texts), names, texts
 
 
@@ -166,10 +163,9 @@ def main():
     arguments = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     arguments.add_argument("po_dir", type=Path)
     arguments.add_argument("out_dir", type=Path)
-    arguments.add_argument("--summary-from", type=Path, metavar="METAINFO")
+    arguments.add_argument("--summary-from", type=Path, metavar="METAINFO", required=True)
     options = arguments.parse_args()
-    summary = summary_in(options.summary_from) if options.summary_from else None
-    languages, names, texts = read_texts(options.po_dir, summary)
+    languages, names, texts = read_texts(options.po_dir, summary_in(options.summary_from))
     write_if_changed(options.out_dir / "include" / "texts.h", header(languages, names, texts))
     write_if_changed(options.out_dir / "texts.json",
                      json.dumps(texts, ensure_ascii=False, indent=2) + "\n")
