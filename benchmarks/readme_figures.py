@@ -53,7 +53,7 @@ class Figures:
 def tables(figures):
     f = figures
     machine_fonts = f.find(rf"^Fonts: {NUMBER} on the machine")
-    copies = f"{int(f.find(rf'^Fonts: .*, {NUMBER} with the copies')):,}"
+    large_fonts = f"{int(f.find(rf'^Fonts: .*, {NUMBER} with the large set')):,}"
     pairs = f.find(rf"^{NUMBER} pairs, run in turn")
     cores, debian, qt, day = (f.find(r"^Machine: (\d+) cores, Debian ([^,]+), Qt ([^,]+), (\S+)$", group)
                               for group in (1, 2, 3, 4))
@@ -61,10 +61,9 @@ def tables(figures):
     chromium = f.find(r"^Chromium (\d+)")
     bare = f.pair("Start-up: exec", "bare_window-machine")
     text = f.pair("against a window", "text_window-machine")
-    first_start = f.pair("first start", "text_window-machine")
-    many = f.pair("copies of the fonts", "tarnwick-machine")
-    many_bare = f.pair("copies of the fonts", "bare_window-many")
-    many_text = f.pair("copies of the fonts", "text_window-many")
+    large = f.pair("large font set", "tarnwick-machine")
+    large_bare = f.pair("large font set", "bare_window-large")
+    large_text = f.pair("large font set", "text_window-large")
     wine_bare = f.pair("Wine", "bare_window")
     wine_text = f.pair("Wine", "text_window")
     micro = {name: f.micro(name) for name in
@@ -72,11 +71,6 @@ def tables(figures):
     clicks = {what: float(f.find(rf"^{what}:\s+{NUMBER} us")) / 1000
               for what in ("Check click to sentence painted", "typed digit to entry painted")}
     exe = f"{int(f.find(rf'^tarnwick.exe, stripped: {NUMBER} bytes')):,}"
-
-    def recording(label):
-        line = rf"^{label}: recorded in {NUMBER} ms .* meanwhile {NUMBER} ms"
-        check = rf"^{label}: checking the record {NUMBER} ms .* as every start makes it, {NUMBER} ms"
-        return f.find(line, 1), f.find(line, 2), f.find(check, 1), f.find(check, 2)
 
     def compared(pair, unit, index):
         return f"{pair[index]} {unit} / {pair[index + 2]} {unit}, ×{pair[4][index]}"
@@ -107,21 +101,14 @@ def tables(figures):
             f"{compared(wine_text, 'MiB', 1)} ({wine_bare[1]} MiB) |",
             f"| `tarnwick.exe`, static and stripped | {exe} bytes |"]
 
-    selections = {machine_fonts + " (this machine's)": recording("machine's fonts"),
-                  copies + ": with the copies": recording("with the copies")}
-    record = ["| fonts | recording | the window's longest wait meanwhile | checking the record at a later "
-              "start | fontconfig's parse of its configuration, which every start makes |",
-              "|---|---|---|---|---|",
-              *(f"| {fonts} | {r[0]} ms | {r[1]} ms | {r[2]} ms | {r[3]} ms |"
-                for fonts, r in selections.items())]
-
-    start = ["| fonts | Tarnwick, recorded | Tarnwick, a new user's first start | bare Qt window "
-             "| Qt window with a label, an entry box and a button |",
+    start = ["| fonts | Tarnwick | bare Qt window | Qt window with a label, an entry box and a button "
+             "| Tarnwick / that window: first frame, peak RSS |",
              "|---|---|---|---|---|",
-             f"| {machine_fonts} (this machine's) | {text[2]} (×{text[4][0]} of the last) | "
-             f"{first_start[2]} (×{first_start[4][0]}) | {bare[0]} | {text[0]} |",
-             f"| {copies}: with the copies | {many[2]} (×{many[4][0]} of {machine_fonts}) | | "
-             f"{many_bare[0]} | {many_text[0]} |"]
+             *(f"| {fonts} | {text[2]} ms, {text[3]} MiB | {bare[0]} ms | {text[0]} ms, {text[1]} MiB "
+               f"| ×{text[4][0]}, ×{text[4][1]} |"
+               for fonts, text, bare in ((f"{machine_fonts} (this machine's)", text, bare),
+                                         (f"{large_fonts} (with the large set)", large_text, large_bare))),
+             f"| Tarnwick with the large set / with this machine's fonts | ×{large[4][0]} | | | |"]
 
     page = rf"^page: {NUMBER} bytes, {NUMBER} gzipped"
     core = f"{int(f.find(rf'^core module: {NUMBER} bytes')):,}"
@@ -148,7 +135,7 @@ def tables(figures):
                f"first visits / returning | {paint['first visits'][3]} ms / {paint['returning'][3]} ms |",
                f"| a Check click's handler: the check in WebAssembly and the page's updates | {handler} µs |",
                f"| Check click to the next frame painted (median of 300, at headless Chromium's 60 Hz) | {frame} ms |"]
-    return {"figures": main, "recording": record, "start by fonts": start, "browser": browser}
+    return {"figures": main, "start by fonts": start, "browser": browser}
 
 
 def rewrite(readme, tables_by_name):

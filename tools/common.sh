@@ -14,7 +14,7 @@ TARNWICK_CMAKE_PACKAGES=(cmake ninja-build libfast-float-dev python3-polib)
 # Arial-metric face the layout is drawn in. msgfmt translates the desktop
 # entry and, with AppStream's rules for it, the metainfo.
 TARNWICK_BUILD_PACKAGES=("${TARNWICK_CMAKE_PACKAGES[@]}" g++ qt6-base-dev qt6-wayland fontconfig
-    libfontconfig-dev pkgconf fonts-liberation2 fonts-dejavu-core qt6-translations-l10n gettext
+    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n gettext
     appstream)
 
 # A desktop session of the tests' own (tools/x-session): an X server with a
@@ -24,10 +24,9 @@ TARNWICK_SESSION_PACKAGES=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-ut
 
 # What the desktop edition's tests need besides: the desktop entry's
 # validator, the formatter and linters, a locale, the platform themes, the
-# X settings tools, a Wayland compositor with its keyboard, and strace to stop
-# the program at a chosen step.
+# X settings tools, and a Wayland compositor with its keyboard.
 TARNWICK_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" desktop-file-utils clang-format
-    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3 strace)
+    locales qt6ct qt6-gtk-platformtheme sway wtype shellcheck pyflakes3)
 
 # Installs whichever of the named packages are missing; quick when none is.
 # A package counts as there once dpkg has unpacked and configured it, its

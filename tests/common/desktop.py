@@ -154,13 +154,14 @@ def report():
 
 
 @contextlib.contextmanager
-def running(program, message_locale=None):
+def running(program, message_locale=None, **variables):
     """The program, running until the block ends; in a message locale (LANG)
-    of its own where one is given, with nothing else asking for a language."""
-    environment = None
+    of its own where one is given, with nothing else asking for a language,
+    and with any further environment variables given."""
+    environment = dict(os.environ, **variables)
     if message_locale:
-        environment = {name: value for name, value in os.environ.items()
-                       if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            environment.pop(name, None)
         environment["LANG"] = message_locale
     app = subprocess.Popen([program], env=environment)
     try:
