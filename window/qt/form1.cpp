@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,10 +51,16 @@ QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
         return toolkitDefault;
     QFont font;
     // MS Sans Serif is rare off Windows: the design's fallbacks follow it.
+    // Only the installed ones are asked for, as Qt would take the first of
+    // them anyway: a family it lacks sends it through fontconfig's sort of
+    // every font for substitutes, which on a desktop with thousands of
+    // fonts costs milliseconds a font.
     QStringList families{fromUnits(form1::kFontFace)};
     for (const std::u16string_view face : form1::kFallbackFontFaces)
         families.append(fromUnits(face));
-    font.setFamilies(families);
+    QStringList installed = families;
+    installed.removeIf([](const QString& family) { return !QFontDatabase::hasFamily(family); });
+    font.setFamilies(installed.isEmpty() ? families : installed);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(form1::pointSize(kind));
     font.setBold(form1::isBold(kind));
