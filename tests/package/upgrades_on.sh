@@ -42,7 +42,7 @@ echo "upgrades_on: upgraded to $(installed), every file as packaged"
 # The history of both, where apt-listchanges and software centres read it.
 status=0
 for release in "$(version "$next")" "$(version "$deb")"; do
-    zcat /usr/share/doc/tarnwick/changelog.Debian.gz | grep -q "^tarnwick ($release) " ||
+    zcat /usr/share/doc/tarnwick/changelog*.gz | grep -q "^tarnwick ($release) " ||
         { echo "upgrades_on: the changelog has no entry for $release"; status=1; }
     grep -q "<release [^>]*version=\"$release\"" /usr/share/metainfo/*.metainfo.xml ||
         { echo "upgrades_on: the metainfo has no release $release"; status=1; }
