@@ -46,21 +46,30 @@ form1::Rgb toRgb(const QColor& colour) {
             static_cast<std::uint8_t>(rgb.blue())};
 }
 
-QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
-    if (kind == form1::Font::ToolkitDefault)
-        return toolkitDefault;
-    QFont font;
-    // MS Sans Serif is rare off Windows: the design's fallbacks follow it.
-    // Only the installed ones are asked for, as Qt would take the first of
-    // them anyway: a family it lacks sends it through fontconfig's sort of
-    // every font for substitutes, which on a desktop with thousands of
-    // fonts costs milliseconds a font.
+// The design's face, MS Sans Serif, and its fallbacks, which follow it
+// since it is rare off Windows: those of them installed, as Qt would take the
+// first of them anyway. Asked for a family it lacks, Qt sends the font
+// through fontconfig's sort of every font for substitutes, which on a desktop
+// with thousands of fonts costs milliseconds a font. Where none is installed,
+// all of them, for fontconfig to substitute.
+QStringList designFamilies() {
     QStringList families{fromUnits(form1::kFontFace)};
     for (const std::u16string_view face : form1::kFallbackFontFaces)
         families.append(fromUnits(face));
+    // One list of the database's families: each hasFamily() makes it anew.
+    const QStringList installedFamilies = QFontDatabase::families();
     QStringList installed = families;
-    installed.removeIf([](const QString& family) { return !QFontDatabase::hasFamily(family); });
-    font.setFamilies(installed.isEmpty() ? families : installed);
+    installed.removeIf([&](const QString& family) {
+        return !installedFamilies.contains(family, Qt::CaseInsensitive);
+    });
+    return installed.isEmpty() ? families : installed;
+}
+
+QFont fontFor(form1::Font kind, const QFont& toolkitDefault, const QStringList& families) {
+    if (kind == form1::Font::ToolkitDefault)
+        return toolkitDefault;
+    QFont font;
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(form1::pointSize(kind));
     font.setBold(form1::isBold(kind));
@@ -68,9 +77,9 @@ QFont fontFor(form1::Font kind, const QFont& toolkitDefault) {
 }
 
 // Gives a control its row's font.
-void giveRowFont(QWidget& control, const form1::Row& row) {
+void giveRowFont(QWidget& control, const form1::Row& row, const QStringList& families) {
     if (row.font != form1::Font::ToolkitDefault)
-        control.setFont(fontFor(row.font, control.font()));
+        control.setFont(fontFor(row.font, control.font(), families));
 }
 
 // Puts a control where its row says, in a window extraWidth pixels wider
@@ -217,8 +226,9 @@ void Form1::layOut() {
     if (dpi == layoutDpi_)
         return;
     layoutDpi_ = dpi;
+    const QStringList families = designFamilies();
     for (const form1::Row* row : form1::kControlRows)
-        giveRowFont(*control(*row), *row);
+        giveRowFont(*control(*row), *row, families);
     const int extraWidth =
         form1::extraWidth(language_, dpi, [this](const form1::Row& row, std::u16string_view text) {
             // Where its ink ends, which is what the edge must clear.
