@@ -4,8 +4,9 @@ form AppStream reads), as the packages carry it:
     releases.py metainfo NEWS TEMPLATE OUTPUT
         the template with its <releases/> replaced by every release, each
         with its date and description, as appstreamcli writes them
-    releases.py changelog NEWS MAINTAINER OUTPUT
-        the Debian changelog, an entry for each release
+    releases.py changelog NEWS CONTROL OUTPUT
+        the Debian changelog, an entry for each release, by the source
+        package's maintainer in CONTROL (debian/control)
 AppStream's own news-to-metainfo reads NEWS; everything else is made from
 what it gives."""
 
@@ -61,7 +62,12 @@ def metainfo(news, template, output):
     Path(output).write_text(source.replace("<releases/>", block), encoding="utf-8")
 
 
-def changelog(news, maintainer, output):
+def changelog(news, control, output):
+    maintainer = next((line.split(":", 1)[1].strip() for line in
+                       Path(control).read_text(encoding="utf-8").splitlines()
+                       if line.startswith("Maintainer:")), None)
+    if not maintainer:
+        sys.exit(f"releases.py: {control} names no Maintainer")
     entries = []
     for version, when, notes in releases(appstream_releases(news)):
         if not notes:

@@ -51,6 +51,17 @@ ensure_packages() {
     fi
 }
 
+# Installs the build dependencies debian/control names, with apt's own
+# reading of them (its build profiles included), where dpkg finds any unmet.
+ensure_build_depends() { # SOURCE_DIR
+    (cd "$1" && dpkg-checkbuilddeps >/dev/null 2>&1) && return 0
+    echo "Installing the Debian package's build dependencies (debian/control)"
+    echo "  reading the package lists"
+    apt_get -qq update >/dev/null
+    apt_get -qq -o APT::Status-Fd=3 build-dep -y "$(cd "$1" && pwd)/" | install_progress
+    echo "  installed"
+}
+
 # A command as root: through sudo for a user, with the environment apt needs
 # (sudo resets the rest).
 as_root() {
@@ -153,8 +164,9 @@ ensure_sanitizer_runtime() {
     ensure_packages "libclang-rt-$major-dev"
 }
 
-# Building the Debian package (./package): CPack's dpkg tools.
-TARNWICK_PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+# Building the Debian packages (./package): dpkg's build tools, which then
+# take the build dependencies from debian/control (ensure_build_depends).
+TARNWICK_PACKAGE_BUILD_PACKAGES=(dpkg-dev)
 
 # Checking the packages like a distribution would (./test): lintian, the
 # cross objdump for the installer's .exe, and diffoscope for reproducibility.

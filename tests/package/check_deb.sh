@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# One check of the built .deb:
-#   check_deb.sh lintian|contents|desktop_files|runs DEB APP_ID
+# One check of the built packages:
+#   check_deb.sh lintian CHANGES APP_ID     the source and binary packages
+#   check_deb.sh contents|desktop_files|runs DEB APP_ID
 set -euo pipefail
 aspect=$1 deb=$2 app_id=$3
 [ -f "$deb" ] || { echo "no package at $deb: run ./package first"; exit 1; }
@@ -10,8 +11,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 case $aspect in
 lintian)
-    # Errors and warnings fail; notes are printed for the record.
-    lintian --fail-on error,warning --info "$deb"
+    # Every tag fails, down to the pedantic ones: a tag kept is overridden in
+    # debian/, with the reason beside it.
+    lintian --info --display-info --pedantic --fail-on error,warning,info,pedantic "$deb"
     ;;
 contents)
     hicolor=./usr/share/icons/hicolor

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages a second time, from a copy of the sources in another
-# folder, and checks that they are the same, byte for byte, as the ones
-# ./package built here: the .deb, the Windows installer and the page.
-# diffoscope shows where they differ.
+# folder, on a tmpfs and under umask 077, and checks that they are the same,
+# byte for byte, as the ones ./package built here: the Debian packages, the
+# Windows installer and the page. Neither the file system nor the builder's
+# umask may reach them. diffoscope shows where they differ.
 #   reproducible.sh SOURCE_DIR BUILT_FILE...
 set -euo pipefail
 source_dir=$1
@@ -11,10 +12,8 @@ for built in "$@"; do
     [ -f "$built" ] || { echo "no package at $built: run ./package first"; exit 1; }
 done
 
-# On the same file system as the first build: CPack's Installed-Size counts
-# disk blocks, and Debian 13's /tmp is a tmpfs with a block size of its own.
-mkdir -p "$source_dir/build"
-scratch=$(mktemp -d "$source_dir/build/reproducible.XXXXXX")
+[ "$(stat -f -c %T /dev/shm)" = tmpfs ] || { echo "no tmpfs at /dev/shm to build on"; exit 1; }
+scratch=$(mktemp -d /dev/shm/tarnwick-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/tarnwick
 mkdir -p "$copy"
@@ -23,7 +22,7 @@ git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
     (cd "$source_dir" && xargs -0 cp --parents -t "$copy")
 SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
-"$copy/package" >/dev/null
+(umask 077 && "$copy/package" >/dev/null)
 
 status=0
 for built in "$@"; do
