@@ -168,9 +168,10 @@ ensure_sanitizer_runtime() {
 # take the build dependencies from debian/control (ensure_build_depends).
 TARNWICK_PACKAGE_BUILD_PACKAGES=(dpkg-dev)
 
-# Checking the packages like a distribution would (./test): lintian, the
-# cross objdump for the installer's .exe, and diffoscope for reproducibility.
-TARNWICK_PACKAGE_TEST_PACKAGES=(lintian binutils-mingw-w64-x86-64 diffoscope-minimal)
+# Checking the packages like a distribution would (./test): lintian, file
+# for the icon, the cross objdump for the installer's .exe, and diffoscope
+# for reproducibility.
+TARNWICK_PACKAGE_TEST_PACKAGES=(lintian file binutils-mingw-w64-x86-64 diffoscope-minimal)
 
 # Building the browser edition: clang 19 with the C and C++ libraries for
 # wasm32, the WebAssembly optimiser, and node to make the page.
