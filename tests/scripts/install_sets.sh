@@ -12,12 +12,14 @@ source=$1
 source "$source/tools/common.sh"
 
 # command | what it may ask for: common.sh's lists (by the part after
-# TARNWICK_ and before _PACKAGES) and single packages
+# TARNWICK_ and before _PACKAGES), single packages, and build-dep for the
+# build dependencies debian/control names
 cases='
 ./run                                  | BUILD
 ./run web                              | WEB_BUILD chromium
 ./run web, a default browser           | WEB_BUILD
-./package                              | BUILD PACKAGE_BUILD WINDOWS_BUILD WEB_BUILD
+./package                              | BUILD PACKAGE_BUILD WINDOWS_BUILD WEB_BUILD build-dep
+./package deb                          | PACKAGE_BUILD build-dep
 '
 
 scratch=$(mktemp -d)
@@ -33,7 +35,8 @@ stand_in() { # NAME BODY
 }
 # Nothing is installed; apt notes what it is asked and by what frontend.
 stand_in dpkg-query 'exit 1'
-stand_in apt-get 'for a; do [ "$a" = install ] && echo "frontend=${DEBIAN_FRONTEND:-unset} $*" >>'"$log"'; done; exit 0'
+stand_in apt-get 'for a; do case $a in install | build-dep) echo "frontend=${DEBIAN_FRONTEND:-unset} $*" >>'"$log"' ;; esac; done; exit 0'
+stand_in dpkg-checkbuilddeps 'exit 1'
 # sudo resets the environment, as its env_reset does.
 stand_in sudo 'echo sudo >>'"$log"'; exec env -i PATH="$PATH" "$@"'
 for tool in cmake cpack fc-cache chromium xdg-open npm; do stand_in "$tool" 'exit 0'; done
@@ -54,7 +57,8 @@ check() { # root|user CASE EXPECTED...: runs the case's command, compares
         DISPLAY=:99 "copy/${command[0]#./}" "${command[@]:1}" >/dev/null 2>&1) || true
 
     local asked expected
-    asked=$(sed -n 's/.* install -y //p' "$log" | tr ' ' '\n' | sort -u)
+    asked=$({ sed -n 's/.* install -y //p' "$log" | tr ' ' '\n'; { grep -o ' build-dep ' "$log" || true; } | tr -d ' '; } |
+        sort -u)
     expected=$(printf '%s\n' "$@" | sort -u)
     local problems=()
     [ "$asked" = "$expected" ] ||
