@@ -12,8 +12,11 @@ trap 'rm -rf "$scratch"' EXIT
 case $aspect in
 lintian)
     # Every tag fails, down to the pedantic ones: a tag kept is overridden in
-    # debian/, with the reason beside it.
-    lintian --info --display-info --pedantic --fail-on error,warning,info,pedantic "$deb"
+    # debian/, with the reason beside it. The one exception: the package
+    # keeps Debian 12's Standards-Version, which Debian 13's lintian finds
+    # out of date and Debian 12's would find too new were it 13's.
+    lintian --info --display-info --pedantic --fail-on error,warning,info,pedantic \
+        --suppress-tags out-of-date-standards-version "$deb"
     ;;
 contents)
     hicolor=./usr/share/icons/hicolor
