@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the .msi in the Wine prefix of the session, checks what it put
 # where, starts the installed program, and uninstalls it again.
-#   wine-session check_msi.sh MSI PROBE.EXE
+#   wine-session check_msi.sh MSI PROBE.EXE VERSION
 set -euo pipefail
-msi=$1 probe=$2
+msi=$1 probe=$2 version=$3
 drive_c=$WINEPREFIX/drive_c
 program="$drive_c/Program Files/Tarnwick/tarnwick.exe"
 # Wine files a per-machine shortcut in the Start menu of the installing user.
@@ -27,7 +27,8 @@ for key in $uninstall_key; do
     if quiet wine reg query "$key" /v DisplayName | grep -q Tarnwick; then entry=$key; fi
 done
 check "an Add/Remove Programs entry" test -n "$entry"
-check "showing version 1.00" sh -c "wine reg query '$entry' /v DisplayVersion </dev/null 2>/dev/null | grep -q '1\.00'"
+shown=$(quiet wine reg query "$entry" /v DisplayVersion | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+check "showing version $version ($shown)" test "$shown" = "$version"
 
 wine "$program" </dev/null >/dev/null 2>&1 &
 app=$!
