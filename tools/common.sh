@@ -174,7 +174,7 @@ TARNWICK_WEB_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" chromium chromium-
 TARNWICK_WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wixl)
 
 # Testing it, under Wine.
-TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64)
+TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64 msitools)
 
 # What the tests take from the npm registry, pinned in a package-lock.json:
 # ESLint and its rules in tests/lint, axe-core in tests/web; npm itself from
