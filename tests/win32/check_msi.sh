@@ -9,13 +9,8 @@ program="$drive_c/Program Files/Tarnwick/tarnwick.exe"
 # Wine files a per-machine shortcut in the Start menu of the installing user.
 shortcut=$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')")
 shortcut="$shortcut/Microsoft/Windows/Start Menu/Programs/Tarnwick.lnk"
-status=0
-check() { # WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; status=1; fi
-}
-quiet() { "$@" </dev/null 2>/dev/null; }
+# shellcheck source=installer_session.sh
+source "$(dirname "$0")/installer_session.sh"
 
 quiet wine msiexec /i "$(winepath -w "$msi")" /qn
 check "the program in Program Files\\Tarnwick" test -f "$program"
@@ -30,17 +25,9 @@ check "an Add/Remove Programs entry" test -n "$entry"
 shown=$(quiet wine reg query "$entry" /v DisplayVersion | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
 check "showing version $version ($shown)" test "$shown" = "$version"
 
-wine "$program" </dev/null >/dev/null 2>&1 &
-app=$!
-started=false
-for _ in $(seq 100); do
-    if quiet wine "$probe" window | grep -q '"title":"Tarnwick"'; then started=true; break; fi
-    sleep 0.1
-done
+start_program "$program" "$probe"
 check "the installed program opens its window" $started
-# Ends every Wine process of the session, the program too; then a new server.
-wineserver -k </dev/null >/dev/null 2>&1 || true
-wait "$app" 2>/dev/null || true
+end_processes
 wineserver -p </dev/null >/dev/null 2>&1 || true
 
 quiet wine msiexec /x "$(winepath -w "$msi")" /qn

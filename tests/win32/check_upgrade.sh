@@ -12,13 +12,8 @@ next_msi=$next_dir/tarnwick/build/tarnwick-$next_version-x64.msi
 next_exe=$next_dir/tarnwick/build/app/tarnwick.exe
 folder="$WINEPREFIX/drive_c/Program Files/Tarnwick"
 program=$folder/tarnwick.exe
-status=0
-check() { # WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; status=1; fi
-}
-quiet() { "$@" </dev/null 2>/dev/null; }
+# shellcheck source=installer_session.sh
+source "$(dirname "$0")/installer_session.sh"
 install() { quiet wine msiexec /i "$(winepath -w "$1")" /qn; }
 # Each installed program's name and version, one "NAME VERSION" a line.
 installed() {
@@ -75,21 +70,14 @@ upgraded
 # to be put in place at its next start (3010, a restart needed).
 check "uninstalling the next release" quiet wine msiexec /x "$(winepath -w "$next_msi")" /qn
 check "this release installs again" install "$msi"
-wine "$program" </dev/null >/dev/null 2>&1 &
-app=$!
-started=false
-for _ in $(seq 100); do
-    if quiet wine "$probe" window | grep -q '"title":"Tarnwick"'; then started=true; break; fi
-    sleep 0.1
-done
+start_program "$program" "$probe"
 check "the program runs" $started
 result=0
 install "$next_msi" || result=$?
 # wine passes on the low byte of the result: 3010 is 194.
 check "the next installs over it while it runs (result $result)" test "$result" = 0 -o "$result" = 194
 # A restart: every process ends, the pending renames are done.
-wineserver -k </dev/null >/dev/null 2>&1 || true
-wait "$app" 2>/dev/null || true
+end_processes
 quiet wineboot -r || true
 upgraded
 
