@@ -28,6 +28,7 @@ shortcuts() {
     find "$WINEPREFIX/drive_c/users" "$WINEPREFIX/drive_c/ProgramData" -iname 'tarnwick*.lnk' \
         2>/dev/null | wc -l
 }
+# shellcheck disable=SC2317 # run through refused
 text() { # LANGUAGE NAME
     /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]][sys.argv[3]])' \
         "$TARNWICK_TEXTS" "$1" "$2"
@@ -39,7 +40,11 @@ refusal() { # MSI LANG
 # shellcheck disable=SC2317 # run through check
 alone() { cmp -s "$program" "$next_exe" && [ "$(ls "$folder")" = tarnwick.exe ]; }
 # shellcheck disable=SC2317 # run through check
-refused() { grep -qx "result: 1603" <<<"$1" && grep -qxF "$2" <<<"$1"; } # SAID MESSAGE
+refused() { # LANGUAGE SAID: refused, with the table's message in LANGUAGE
+    local message
+    message=$(text "$1" package_newerInstalled) &&
+        grep -qx "result: 1603" <<<"$2" && grep -qxF "message: $message" <<<"$2"
+}
 # The upgrade leaves what the next release installs, and nothing more.
 upgraded() {
     check "one Tarnwick in the installed programs, at $next_version ($(installed | paste -sd ,))" \
@@ -59,9 +64,8 @@ check "and the installer too" \
 
 for language in en fr; do
     said=$(refusal "$msi" "${language}_CA.UTF-8")
-    expected="message: $(text "$language" package_newerInstalled)"
     check "this release over the next: refused, in $language (${said//$'\n'/; })" \
-        refused "$said" "$expected"
+        refused "$language" "$said"
 done
 upgraded
 
