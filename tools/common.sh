@@ -186,8 +186,9 @@ TARNWICK_WEB_TEST_PACKAGES=("${TARNWICK_SESSION_PACKAGES[@]}" chromium chromium-
 # its installer. No build step runs Wine.
 TARNWICK_WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wixl)
 
-# Testing it, under Wine.
-TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64)
+# Testing it, under Wine; msitools reads the installer back, and gettext and
+# appstream are for tools/release, which makes the next release to upgrade to.
+TARNWICK_WINDOWS_TEST_PACKAGES=(wine wine64 msitools gettext appstream)
 
 # What the tests take from the npm registry, pinned in a package-lock.json:
 # ESLint and its rules in tests/lint, axe-core in tests/web; npm itself from

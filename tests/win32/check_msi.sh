@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
 # Installs the .msi in the Wine prefix of the session, checks what it put
 # where, starts the installed program, and uninstalls it again.
-#   wine-session check_msi.sh MSI PROBE.EXE
+#   wine-session check_msi.sh MSI PROBE.EXE VERSION
 set -euo pipefail
-msi=$1 probe=$2
+msi=$1 probe=$2 version=$3
 drive_c=$WINEPREFIX/drive_c
 program="$drive_c/Program Files/Tarnwick/tarnwick.exe"
 # Wine files a per-machine shortcut in the Start menu of the installing user.
 shortcut=$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')")
 shortcut="$shortcut/Microsoft/Windows/Start Menu/Programs/Tarnwick.lnk"
-status=0
-check() { # WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; status=1; fi
-}
-quiet() { "$@" </dev/null 2>/dev/null; }
+# shellcheck source=installer_session.sh
+source "$(dirname "$0")/installer_session.sh"
 
 quiet wine msiexec /i "$(winepath -w "$msi")" /qn
 check "the program in Program Files\\Tarnwick" test -f "$program"
@@ -27,19 +22,12 @@ for key in $uninstall_key; do
     if quiet wine reg query "$key" /v DisplayName | grep -q Tarnwick; then entry=$key; fi
 done
 check "an Add/Remove Programs entry" test -n "$entry"
-check "showing version 1.00" sh -c "wine reg query '$entry' /v DisplayVersion </dev/null 2>/dev/null | grep -q '1\.00'"
+shown=$(quiet wine reg query "$entry" /v DisplayVersion | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+check "showing version $version ($shown)" test "$shown" = "$version"
 
-wine "$program" </dev/null >/dev/null 2>&1 &
-app=$!
-started=false
-for _ in $(seq 100); do
-    if quiet wine "$probe" window | grep -q '"title":"Tarnwick"'; then started=true; break; fi
-    sleep 0.1
-done
+start_program "$program" "$probe"
 check "the installed program opens its window" $started
-# Ends every Wine process of the session, the program too; then a new server.
-wineserver -k </dev/null >/dev/null 2>&1 || true
-wait "$app" 2>/dev/null || true
+end_processes
 wineserver -p </dev/null >/dev/null 2>&1 || true
 
 quiet wine msiexec /x "$(winepath -w "$msi")" /qn
