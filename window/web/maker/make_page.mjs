@@ -40,17 +40,23 @@ function geometryStyle(design) {
     `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
       `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
       `--toolkit-font:${fontSize(design.toolkitPointSize)} system-ui,sans-serif;` +
-      `--prompt-size:${fontSize(Object.values(design.controls).find((c) => c.caption === "prompt").pointSize)}}`,
+      `--prompt-size:${fontSize(Object.values(design.controls).find((c) => c.caption === "prompt").pointSize)};` +
+      `--entry-size:${fontSize(Object.values(design.controls).find((c) => c.kind === "TextBox").pointSize)}}`,
   ];
   for (const [name, c] of Object.entries(design.controls)) {
-    // A button grows past its row's width where its caption needs it; a box
-    // that reaches past the client area (the version's does) ends at its edge,
-    // which the form does not clip, so that the page needs no scrolling.
-    const width =
-      c.kind === "Button"
-        ? `min-width:${px(c.width)};width:max-content;`
-        : `width:${px(Math.min(c.width, design.client.width - c.left))};`;
-    const size = c.sizesToText ? "" : `${width}height:${px(c.height)};`;
+    // A button grows past its row's size where its caption needs it, and a
+    // label of a fixed size past its row's size where its text does (a
+    // minimum font size draws the version larger); a box that reaches past
+    // the client area (the version's does) ends at its edge, which the form
+    // does not clip, so that the page needs no scrolling.
+    const width = px(Math.min(c.width, design.client.width - c.left));
+    const size = c.sizesToText
+      ? ""
+      : c.kind === "Button"
+        ? `min-width:${px(c.width)};width:max-content;min-height:${px(c.height)};`
+        : c.kind === "Label"
+          ? `min-width:${width};width:max-content;min-height:${px(c.height)};`
+          : `width:${width};height:${px(c.height)};`;
     const font = c.toolkitFont ? "" : `font:${c.bold ? "bold " : ""}${fontSize(c.pointSize)} ${faces};`;
     const align = c.centred ? "text-align:center;" : "";
     const left = `calc((${c.left}${shifts[c.anchor]}) * var(--px))`;
@@ -77,6 +83,16 @@ function controlElements(design) {
       // Screen readers meet the verdict once, in the live region that tells
       // them of it, where the result line stands in the reading order.
       elements.push(`<div id="${name}" aria-hidden="true"></div>`, `<div id="announcer" role="status"></div>`);
+    else if (c.caption === "webAddress")
+      // A line may break after "//", "/" or "." of the address, and nowhere else.
+      elements.push(
+        `<div id="${name}">` +
+          design.texts.webAddress
+            .split(/(?<=\/(?!\/)|\.)/)
+            .map((part) => `<span>${escapeHtml(part)}</span>`)
+            .join("<wbr>") +
+          "</div>",
+      );
     else elements.push(`<div id="${name}">${caption}</div>`);
   }
   return elements.join("\n");
