@@ -35,15 +35,16 @@ from walkthrough import walk, words_of  # noqa: E402
 CTRL = Keys.CONTROL
 
 
-def start_chromium(language="en-US", minimum_font_size=0):
+def start_chromium(language="en-US", minimum_font_size=0, flags=()):
     """Chromium whose person reads the language first (its list of languages
-    is that one alone), with its settings' minimum font size, if any."""
+    is that one alone), with its settings' minimum font size, if any, and
+    flags of its own."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
                  "--force-device-scale-factor=1", "--no-first-run", "--disable-extensions",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-default-apps", f"--lang={language}"):
+                 "--disable-sync", "--disable-default-apps", f"--lang={language}", *flags):
         options.add_argument(flag)
     options.add_experimental_option("prefs", {
         "intl.accept_languages": language,
@@ -570,8 +571,9 @@ class PageForEveryoneTest(unittest.TestCase):
         cls.drivers = {language: cls.start(language) for language in LANGUAGES}
 
     @staticmethod
-    def start(language, minimum_font_size=0):
-        return start_chromium("en-US" if language == "en" else f"{language}-CA", minimum_font_size)
+    def start(language, minimum_font_size=0, flags=()):
+        return start_chromium("en-US" if language == "en" else f"{language}-CA", minimum_font_size,
+                              flags)
 
     @classmethod
     def tearDownClass(cls):
@@ -666,25 +668,32 @@ class PageForEveryoneTest(unittest.TestCase):
 
     def test_without_script(self):
         """Where the page's script does not run, or its modules cannot be
-        compiled, a word in every language stands where the form would."""
+        compiled (a policy that forbids it, or V8 run without its compilers,
+        which leaves out WebAssembly), a word in every language of what is
+        missing stands where the form would."""
         with open(PAGE, encoding="utf-8") as made:
             no_wasm = made.read().replace(" 'wasm-unsafe-eval'", "")
-        words = [(text["page_needsScript"], f"{code}-{DESIGN['region']}")
-                 for code, text in TEXTS.items()]
         shown = """
             const form = document.getElementById('Form1').getBoundingClientRect();
             const word = document.getElementById('unavailable');
             return [form.width * form.height, word.getBoundingClientRect().height > 0,
-                    [...word.querySelectorAll('p')].map((p) => [p.textContent, p.lang])];"""
+                    [...word.querySelectorAll('p')].filter((p) => p.getClientRects().length)
+                        .map((p) => [p.textContent, p.lang])];"""
         with tempfile.TemporaryDirectory() as scratch:
             copy = Path(scratch) / "no-wasm.html"
             copy.write_text(no_wasm, encoding="utf-8")
             for language in LANGUAGES:
-                driver = self.drivers[language]
-                for name, url, script in (("script turned off", PAGE_URL, False),
-                                          ("no WebAssembly", copy.as_uri(), True)):
+                rows = (("script turned off", PAGE_URL, False, None, "page_needsScript"),
+                        ("a policy without WebAssembly", copy.as_uri(), True, None,
+                         "page_needsWebAssembly"),
+                        ("V8 without its compilers", PAGE_URL, True, "--js-flags=--jitless",
+                         "page_needsWebAssembly"))
+                for name, url, script, flag, text in rows:
                     with self.subTest(f"{language}: {name}"):
-                        self.open(language)
+                        driver = self.start(language, flags=[flag]) if flag else \
+                            self.drivers[language]
+                        if not flag:
+                            self.open(language)
                         driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
                                                {"value": not script})
                         try:
@@ -694,9 +703,13 @@ class PageForEveryoneTest(unittest.TestCase):
                         finally:
                             driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
                                                    {"value": False})
+                            if flag:
+                                driver.quit()
                         self.assertEqual(area, 0)
                         self.assertTrue(visible)
-                        self.assertEqual([tuple(p) for p in paragraphs], words)
+                        self.assertEqual([tuple(p) for p in paragraphs],
+                                         [(words[text], f"{code}-{DESIGN['region']}")
+                                          for code, words in TEXTS.items()])
 
     @staticmethod
     def without_script(driver, probe):

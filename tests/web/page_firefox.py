@@ -17,7 +17,7 @@ import unittest
 from pathlib import Path
 
 from browser import (DESKTOP_WINDOWS, LAYOUT_FAULTS, MINIMUM_FONT_SIZES, PAGE_URL, TEXT_SPACING,
-                     WARNING_FAULTS, WARNING_TEXT, need, sentence_for)
+                     TEXTS, WARNING_FAULTS, WARNING_TEXT, need, sentence_for)
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (Atspi, children, descendants, numlock_off, require_tools, text_of,  # noqa: E402
@@ -295,6 +295,21 @@ class FirefoxPageTest(unittest.TestCase):
             document.getElementById('Text1').value = '000000000';
             document.getElementById('Command1').click();
             return true; })()""")
+
+    def test_without_webassembly(self):
+        """Where Firefox runs script but no WebAssembly, the word that it is
+        WebAssembly that is missing, in every language, in place of the form."""
+        firefox = Firefox(**{"javascript.options.wasm": False})
+        try:
+            firefox.send("browsingContext.navigate", context=firefox.context, url=PAGE_URL,
+                         wait="complete")
+            self.assertEqual(firefox.js("""[
+                document.getElementById('Form1').getClientRects().length,
+                [...document.querySelectorAll('#unavailable p')]
+                    .filter((p) => p.getClientRects().length).map((p) => p.textContent)]"""),
+                [0, [TEXTS[code]["page_needsWebAssembly"] for code in TEXTS]])
+        finally:
+            firefox.quit()
 
     def test_met_once_in_the_accessibility_tree(self):
         """What a screen reader reads line by line in Firefox, over AT-SPI:

@@ -117,6 +117,7 @@ const languages = design.languages.map((language) => ({
   ...language,
   description: texts[language.code].package_summary,
   needsScript: texts[language.code].page_needsScript,
+  needsWebAssembly: texts[language.code].page_needsWebAssembly,
 }));
 const tag = (language) => `${language.code}-${design.region}`;
 // What the script needs of the design: the controls in the list's order,
@@ -131,9 +132,14 @@ const pageDesign = {
   region: design.region,
 };
 // Where the browser runs no script, the form gives way to the word that it
-// needs one, in every language, as it does where the modules cannot run.
+// needs one, in every language; where it runs no WebAssembly the script
+// shows the word that it needs that.
 const noScriptStyle = "#Form1{display:none!important}#unavailable{display:block!important}";
 const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
+
+// A text of the page's own in every language, a paragraph each.
+const inEveryLanguage = (text) =>
+  languages.map((language) => `<p lang="${tag(language)}">${escapeHtml(language[text])}</p>`).join("");
 
 // The page; for a web host (site), with its manifest and service worker.
 function makePage(site) {
@@ -158,9 +164,8 @@ function makePage(site) {
     DESCRIPTION: escapeHtml(languages[0].description),
     LANGUAGE: tag(languages[0]),
     NO_SCRIPT_STYLE: noScriptStyle,
-    NEEDS_SCRIPT: languages
-      .map((language) => `<p lang="${tag(language)}">${escapeHtml(language.needsScript)}</p>`)
-      .join(""),
+    NEEDS_SCRIPT: inEveryLanguage("needsScript"),
+    NEEDS_WEBASSEMBLY: inEveryLanguage("needsWebAssembly"),
     ICON: "data:image/svg+xml," + encodeURIComponent(icon),
     CONTROLS: controlElements(design),
     PRODUCT_NAME: escapeHtml(design.texts.productName),

@@ -350,9 +350,13 @@
   }
 
   // Where the page's modules cannot run (no WebAssembly, or a host's policy
-  // that forbids compiling them), a word in place of the dead form.
+  // that forbids compiling them), the word that WebAssembly is missing in
+  // place of the dead form (the one that script is missing is the page's
+  // where none runs).
   function unavailable() {
     form.hidden = true;
+    byId("needs-script").hidden = true;
+    byId("needs-webassembly").hidden = false;
     byId("unavailable").hidden = false;
   }
   const decode = (base64) => {
