@@ -3,9 +3,10 @@
 // the core module; this script hands it the page's elements (the window
 // operations it calls) and routes each event to it. The layout module
 // chooses the page's language and measures the form's width before the page
-// is first drawn. layoutModule and coreModule, the modules in base64, and
-// pageDesign, the controls in order and each language's texts, are written
-// in front of this script when the page is made.
+// is first drawn. layoutModule and coreModule, the modules in base64 (from a
+// web host, the core module is pageDesign.coreFile instead), and pageDesign,
+// the controls in order and each language's texts, are written in front of
+// this script when the page is made.
 (() => {
   const byId = (id) => document.getElementById(id);
   const Text1 = byId("Text1");
@@ -397,13 +398,19 @@
     fit();
   }).observe(prompt);
   addEventListener("resize", fit);
-  coreReady = WebAssembly.instantiate(decode(coreModule), { form1 }).then(({ instance }) => {
-    core = instance.exports;
-    core._initialize?.();
-    core.setLanguage(language);
-    Text1.readOnly = false;
-    document.documentElement.dataset.ready = "";
-  }, unavailable);
+  // From a web host the core module is a file of its own beside the page.
+  const coreBytes = pageDesign.coreFile
+    ? fetch(pageDesign.coreFile).then((response) => response.arrayBuffer())
+    : Promise.resolve(decode(coreModule));
+  coreReady = coreBytes
+    .then((bytes) => WebAssembly.instantiate(bytes, { form1 }))
+    .then(({ instance }) => {
+      core = instance.exports;
+      core._initialize?.();
+      core.setLanguage(language);
+      Text1.readOnly = false;
+      document.documentElement.dataset.ready = "";
+    }, unavailable);
   // From a web host, the page keeps itself for use with no network; opened
   // from disk it needs none. The browser looks for a new release at each
   // visit, past its HTTP cache.
