@@ -190,9 +190,11 @@ WARNING_FAULTS = """return (async () => {
     return faults; })();"""
 
 # The windows of a desktop, and the minimum font sizes people set (Chromium's
-# settings go up to 24 px, Firefox's further).
+# settings go up to 24 px, Firefox's further); at 17 px Chromium draws the
+# version as large as its row holds, so that the form stands as on the
+# desktop, widened by what the larger texts need as measured.
 DESKTOP_WINDOWS = [(1024, 700), (1280, 800)]
-MINIMUM_FONT_SIZES = [16, 20, 24, 32]
+MINIMUM_FONT_SIZES = [16, 17, 20, 24, 32]
 
 # The text-spacing overrides of WCAG 1.4.12, as a person's own style sheet
 # applies them (set on each element: the page's policy admits no style sheet

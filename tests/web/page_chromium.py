@@ -617,6 +617,8 @@ class PageForEveryoneTest(unittest.TestCase):
             ("a text size of 32 px", {"text_size": 32}),
             ("a phone at a text size of 32 px", {"width": 412, "height": 800, "mobile": True,
                                                   "text_size": 32}),
+            ("a 360-px phone at a text size of 32 px", {"width": 360, "height": 640,
+                                                         "mobile": True, "text_size": 32}),
             ("a phone at 200 %", {"width": 206, "height": 400, "mobile": True}),
             ("a landscape phone at 200 %", {"width": 400, "height": 180, "mobile": True}),
             *((f"a minimum font size of {minimum} px, {width} × {height}",
