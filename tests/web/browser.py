@@ -180,7 +180,8 @@ WARNING_FAULTS = """return (async () => {
       body.style.fontSize = '1rem';
       body.style.position = 'absolute';
       body.style.width = 'max-content';
-      document.body.append(body);
+      body.style.visibility = 'hidden';
+      title.after(body);
       const least = (7 / 8) * width(body);
       body.remove();
       if (width(title) < least - 0.5)

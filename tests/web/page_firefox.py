@@ -221,12 +221,13 @@ class FirefoxPageTest(unittest.TestCase):
     def test_layouts(self):
         """What is drawn, in Firefox, and the warning over it: with the
         text-spacing overrides, in a short and in a narrow window, on a
-        phone's screen and at 200 % of it, upright and on its side, with text
-        alone at 200 %, at a default text size of 32 px, and in a desktop's
+        phone's screen and at 200 % of it, upright and on its side (with a
+        touch screen too), with text alone at 200 %, at a default text size of 32 px, and in a desktop's
         windows at each minimum font size; in English and in French."""
         # Text-only zoom, one step of ctrl+plus from 100 % to 200 %.
         text_zoom = {"browser.zoom.full": False, "browser.zoom.siteSpecific": False,
                      "toolkit.zoomManager.zoomValues": ".5,1,2"}
+        touch = {"ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1}  # coarse
         rows = [("the window", None, None), ("text-spacing overrides", None, TEXT_SPACING),
                 ("a window 256 px tall", (800, 256), None),
                 ("400 % of a 1280-px window", (320, 180), None),
@@ -240,6 +241,9 @@ class FirefoxPageTest(unittest.TestCase):
         browsers = [("en", lambda: self.firefox, rows), ("fr", lambda: Firefox("fr-CA, fr"), rows),
                     ("fr, text size 32 px",
                      lambda: Firefox("fr-CA, fr", **{"font.size.variable.x-western": 32}), rows),
+                    # A phone's touch screen, for its screens' rows.
+                    ("fr, a touch screen", lambda: Firefox("fr-CA, fr", **touch),
+                     [row for row in rows if "phone" in row[0]]),
                     *((f"{language}, minimum font size {minimum} px",
                        lambda language=language, minimum=minimum: Firefox(
                            "fr-CA, fr" if language == "fr" else "en-US, en",
