@@ -246,15 +246,27 @@ inline constexpr int kTextMargin = 210;
 
 // How much wider than the table the window must be for every text to end at
 // least kTextMargin inside its right-hand edge: each sized label's texts and
-// each button's caption, measured as for labelsReach.
+// each button's caption, measured as for labelsReach. Widening moves a
+// control that keeps to the left edge not at all, one midway by half as
+// much, and one at the right edge with it, whose text no widening brings
+// further inside: for that one the window needs none.
 template <typename Measure>
 int widthForTexts(const texts::Texts& language, int dpi, const Measure& measure) {
-    int furthest = labelsReach(language, dpi, measure);
+    const int room = clientBounds(dpi).width - twipsToPixels(kTextMargin, dpi);
+    int extra = 0;
+    const auto fit = [&](const Row& row, std::u16string_view text) {
+        const int over = pixelBounds(row, dpi).left + measure(row, text) - room;
+        const int gained = row.anchor == Anchor::Left ? 1 : row.anchor == Anchor::Centre ? 2 : 0;
+        if (over > 0 && gained > 0)
+            extra = std::max(extra, over * gained);
+    };
     for (const Row* row : kControlRows)
-        if (row->kind == Kind::Button)
-            furthest = std::max(furthest, pixelBounds(*row, dpi).left +
-                                              measure(*row, captionText(row->caption, language)));
-    return std::max(0, furthest + twipsToPixels(kTextMargin, dpi) - clientBounds(dpi).width);
+        if (row->kind == Kind::Label && row->sizesToText)
+            for (const std::u16string& text : textsToFit(*row, language))
+                fit(*row, text);
+        else if (row->kind == Kind::Button)
+            fit(*row, captionText(row->caption, language));
+    return extra;
 }
 
 // How much wider than the table a language's window is, in pixels at a DPI:

@@ -78,10 +78,12 @@ def contrast(first, second):
 
 
 # What is drawn, judged: every text of the form inside the form and inside
-# what can be scrolled to, none cut by its box, none over another control, no
-# sideways scrolling; each text on one line where the controls stand as on
-# the desktop (where they stack, a text may take more). Returns the faults,
-# in words.
+# what can be scrolled to, none cut by its box or reaching past it, none over
+# another control, no sideways scrolling, the box showing the whole entry;
+# each text on one line where the controls stand as on the desktop, and
+# where they stack, the web address broken only between its parts (after
+# "//", "/" or "."). Lines and sizes are taken from the texts as drawn.
+# Returns the faults, in words.
 LAYOUT_FAULTS = """
     const faults = [];
     const form = document.getElementById('Form1').getBoundingClientRect();
@@ -91,6 +93,20 @@ LAYOUT_FAULTS = """
     const shown = [...document.querySelectorAll('#Form1 > [id]')].filter(
         (el) => !['heading', 'announcer'].includes(el.id));
     const boxes = shown.map((el) => [el, el.getBoundingClientRect()]);
+    // Each drawn character of an element's text, with its box.
+    const drawn = (el) => {
+      const out = [];
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node; (node = walker.nextNode());)
+        for (let i = 0; i < node.length; ++i) {
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          const rect = [...range.getClientRects()].find((r) => r.width > 0);
+          if (rect) out.push([node.data[i], rect]);
+        }
+      return out;
+    };
     for (const [el, box] of boxes) {
       const name = el.id;
       if (box.left < form.left - 0.5 || box.right > form.right + 0.5 ||
@@ -100,12 +116,26 @@ LAYOUT_FAULTS = """
         faults.push(`${name} cannot be scrolled to`);
       if (box.right + scrollX > page.scrollWidth + 0.5 || box.bottom + scrollY > page.scrollHeight + 0.5)
         faults.push(`${name} reaches past what can be scrolled to`);
-      if (el.scrollWidth > el.clientWidth + 1 && el.tagName !== 'INPUT')
-        faults.push(`${name}: its text is wider than its box`);
-      const style = getComputedStyle(el);
-      const line = parseFloat(style.lineHeight) || 1.2 * parseFloat(style.fontSize);
-      if (!stacked && el.tagName !== 'INPUT' && el.textContent && box.height > 1.6 * line + 2 * 4)
-        faults.push(`${name}: its text is on more than one line`);
+      if (el.tagName === 'INPUT') {
+        if (el.scrollWidth > el.clientWidth + 1 || el.scrollLeft > 0)
+          faults.push(`${name} shows only part of its entry`);
+        continue;
+      }
+      if (el.scrollWidth > el.clientWidth + 1) faults.push(`${name}: its text is wider than its box`);
+      const characters = drawn(el);
+      // (A space that ends a wrapped line hangs past it, unseen.)
+      if (characters.some(([c, r]) => /\S/.test(c) && (r.left < box.left - 0.5 ||
+          r.right > box.right + 0.5 || r.top < box.top - 0.5 || r.bottom > box.bottom + 0.5)))
+        faults.push(`${name}: its text reaches past its box`);
+      let lines = characters.length ? 1 : 0;
+      for (let i = 1; i < characters.length; ++i) {
+        const [before, above] = characters[i - 1], [after, below] = characters[i];
+        if (below.top < above.bottom - 0.5 * above.height) continue;
+        ++lines;
+        if (name === 'Label3' && !(before === '.' || (before === '/' && after !== '/')))
+          faults.push(`${name}: a line breaks inside "${before}${after}"`);
+      }
+      if (!stacked && lines > 1) faults.push(`${name}: its text is on more than one line`);
     }
     for (let i = 0; i < boxes.length; ++i)
       for (let j = i + 1; j < boxes.length; ++j) {
@@ -115,6 +145,57 @@ LAYOUT_FAULTS = """
           faults.push(`${a.id} and ${b.id} overlap`);
       }
     return faults;"""
+
+# The warning, opened over the page and judged: its title and its OK on
+# screen, inside the warning as it shows it; on a touch screen its title at
+# least as large as a caption beside the person's body text (the browser's
+# text size, 1rem) may be, seven eighths of it, as its text is drawn. Closes
+# it again.
+WARNING_FAULTS = """return (async () => {
+    document.getElementById('Text1').value = '1234';
+    document.getElementById('Command1').click();
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const warning = document.getElementById('warning');
+    if (!warning.open) return ['the warning is not open'];
+    const faults = [];
+    const screen = [document.documentElement.clientWidth, document.documentElement.clientHeight];
+    const shown = warning.getBoundingClientRect();
+    for (const id of ['warning-title', 'warning-ok']) {
+      const r = document.getElementById(id).getBoundingClientRect();
+      if (r.left < -0.5 || r.top < -0.5 || r.right > screen[0] + 0.5 || r.bottom > screen[1] + 0.5)
+        faults.push(`${id} is off the screen`);
+      if (r.top < shown.top - 0.5 || r.bottom > shown.bottom + 0.5)
+        faults.push(`${id} is scrolled out of the warning`);
+    }
+    const width = (node) => {
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      return range.getBoundingClientRect().width;
+    };
+    if (matchMedia('(pointer: coarse)').matches) {
+      // The title's own text in its face and spacing, at the body text's size.
+      const title = document.getElementById('warning-title');
+      const body = title.cloneNode(true);
+      body.removeAttribute('id');
+      body.style.fontSize = '1rem';
+      body.style.position = 'absolute';
+      body.style.width = 'max-content';
+      body.style.visibility = 'hidden';
+      title.after(body);
+      const least = (7 / 8) * width(body);
+      body.remove();
+      if (width(title) < least - 0.5)
+        faults.push(`the title is drawn ${width(title)} px wide, less than ${least}`);
+    }
+    warning.close();
+    return faults; })();"""
+
+# The windows of a desktop, and the minimum font sizes people set (Chromium's
+# settings go up to 24 px, Firefox's further); at 17 px Chromium draws the
+# version as large as its row holds, so that the form stands as on the
+# desktop, widened by what the larger texts need as measured.
+DESKTOP_WINDOWS = [(1024, 700), (1280, 800)]
+MINIMUM_FONT_SIZES = [16, 17, 20, 24, 32]
 
 # The text-spacing overrides of WCAG 1.4.12, as a person's own style sheet
 # applies them (set on each element: the page's policy admits no style sheet

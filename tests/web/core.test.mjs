@@ -97,6 +97,26 @@ test("the sentences, the warning and the width in French", async () => {
   assert.equal(layout.extraWidth(), 0);
 });
 
+// A text too wide for the form, in the one control measured (the others'
+// texts take no width): the form widens by as much as it lacks where the
+// control keeps to the left edge, twice that where it stands midway, and not
+// at all where it moves with the right-hand edge.
+test("the width for the person's settings, by where each control keeps to", async (t) => {
+  const design = await readDesign(process.env.TARNWICK_DESIGN);
+  const names = Object.keys(design.controls);
+  const margin = 14; // how far inside the edge every text ends
+  for (const [name, gained] of [["Label2", 1], ["Label3", 2], ["Command1", 0]])
+    await t.test(name, async () => {
+      const row = design.controls[name];
+      const wide = design.client.width - row.left - margin + 30;
+      const layout = await layoutModule(layoutBytes, (at, text) =>
+        names[at] === name && text.length ? wide : 0,
+      );
+      chooseLanguage(layout, ["en-CA"]);
+      assert.equal(layout.extraWidth(), 30 * gained);
+    });
+});
+
 test("an accepted entry sets the flag, a rejected one warns and empties the entry", async () => {
   const accepted = await sentenceFor("123456789");
   assert.deepEqual(accepted.calls, ["read", "read", "flag", "read", "read",

@@ -13,8 +13,9 @@ import time
 import unittest
 from pathlib import Path
 
-from browser import (ANOTHER_FACE, DESIGN, KNOWN_VERDICTS, LAYOUT_FAULTS, PAGE, PAGE_URL,
-                     TEXT_SPACING, TEXTS, WARNING_TEXT, contrast, need, sentence_for)
+from browser import (ANOTHER_FACE, DESIGN, DESKTOP_WINDOWS, KNOWN_VERDICTS, LAYOUT_FAULTS,
+                     MINIMUM_FONT_SIZES, PAGE, PAGE_URL, TEXT_SPACING, TEXTS, WARNING_FAULTS,
+                     WARNING_TEXT, contrast, need, sentence_for)
 from walkthrough import LANGUAGES  # noqa: E402 (found through browser's path)
 
 need("selenium", "python3-selenium")
@@ -34,17 +35,20 @@ from walkthrough import walk, words_of  # noqa: E402
 CTRL = Keys.CONTROL
 
 
-def start_chromium(language="en-US"):
+def start_chromium(language="en-US", minimum_font_size=0, flags=()):
     """Chromium whose person reads the language first (its list of languages
-    is that one alone)."""
+    is that one alone), with its settings' minimum font size, if any, and
+    flags of its own."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
                  "--force-device-scale-factor=1", "--no-first-run", "--disable-extensions",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-default-apps", f"--lang={language}"):
+                 "--disable-sync", "--disable-default-apps", f"--lang={language}", *flags):
         options.add_argument(flag)
-    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    options.add_experimental_option("prefs", {
+        "intl.accept_languages": language,
+        "webkit": {"webprefs": {"minimum_font_size": minimum_font_size}}})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
@@ -553,6 +557,7 @@ class FrenchPageTest(unittest.TestCase):
 
 
 AXE = Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
+STACKED = "return document.documentElement.hasAttribute('data-stacked')"
 
 
 class PageForEveryoneTest(unittest.TestCase):
@@ -563,8 +568,12 @@ class PageForEveryoneTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.drivers = {language: start_chromium("en-US" if language == "en" else f"{language}-CA")
-                       for language in LANGUAGES}
+        cls.drivers = {language: cls.start(language) for language in LANGUAGES}
+
+    @staticmethod
+    def start(language, minimum_font_size=0, flags=()):
+        return start_chromium("en-US" if language == "en" else f"{language}-CA", minimum_font_size,
+                              flags)
 
     @classmethod
     def tearDownClass(cls):
@@ -572,10 +581,15 @@ class PageForEveryoneTest(unittest.TestCase):
             driver.quit()
 
     def open(self, language, width=800, height=600, mobile=False, style=None, text_size=16,
-             scale=None):
+             scale=None, minimum=0):
         """The page in a window or on a phone of a size in CSS pixels (as page
-        zoom makes it), at the person's default text size."""
-        driver = self.drivers[language]
+        zoom makes it), at the person's default text size and minimum font
+        size (a browser of its own, kept for the next row)."""
+        driver = self.drivers.get((language, minimum)) if minimum else self.drivers[language]
+        if not driver:
+            for kept in [key for key in self.drivers if isinstance(key, tuple)]:
+                self.drivers.pop(kept).quit()
+            driver = self.drivers[(language, minimum)] = self.start(language, minimum)
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height,
             "deviceScaleFactor": scale or (3 if mobile else 1), "mobile": mobile})
@@ -603,8 +617,15 @@ class PageForEveryoneTest(unittest.TestCase):
             ("a text size of 32 px", {"text_size": 32}),
             ("a phone at a text size of 32 px", {"width": 412, "height": 800, "mobile": True,
                                                   "text_size": 32}),
+            ("a 360-px phone at a text size of 32 px", {"width": 360, "height": 640,
+                                                         "mobile": True, "text_size": 32}),
             ("a phone at 200 %", {"width": 206, "height": 400, "mobile": True}),
+            ("a landscape phone at 200 %", {"width": 400, "height": 180, "mobile": True}),
+            *((f"a minimum font size of {minimum} px, {width} × {height}",
+               {"width": width, "height": height, "minimum": minimum})
+              for minimum in MINIMUM_FONT_SIZES for width, height in DESKTOP_WINDOWS),
         ]
+        margins = {}
         for language in LANGUAGES:
             for name, settings in rows:
                 with self.subTest(f"{language}: {name}"):
@@ -617,6 +638,14 @@ class PageForEveryoneTest(unittest.TestCase):
                     bottom = page.js("return document.getElementById('Label4')"
                                      ".getBoundingClientRect().bottom")
                     self.assertLessEqual(bottom, settings.get("height", 600) + 0.5)
+                    # Where the controls stand as on the desktop at a minimum
+                    # font size, a language whose texts are wider widens the
+                    # form by what they need.
+                    if "minimum" in settings and not page.js(STACKED):
+                        margins.setdefault(name, {})[language] = widest_verdict_margin(page)
+                        self.assertGreaterEqual(margins[name][language],
+                                                margins[name][LANGUAGES[0]])
+                    self.assertEqual(page.js(WARNING_FAULTS), [])
 
     def test_text_size_and_zoom_on_a_phone(self):
         """On a 412-px phone, a default text size of 32 px or page zoom at
@@ -641,25 +670,32 @@ class PageForEveryoneTest(unittest.TestCase):
 
     def test_without_script(self):
         """Where the page's script does not run, or its modules cannot be
-        compiled, a word in every language stands where the form would."""
+        compiled (a policy that forbids it, or V8 run without its compilers,
+        which leaves out WebAssembly), a word in every language of what is
+        missing stands where the form would."""
         with open(PAGE, encoding="utf-8") as made:
             no_wasm = made.read().replace(" 'wasm-unsafe-eval'", "")
-        words = [(text["page_needsScript"], f"{code}-{DESIGN['region']}")
-                 for code, text in TEXTS.items()]
         shown = """
             const form = document.getElementById('Form1').getBoundingClientRect();
             const word = document.getElementById('unavailable');
             return [form.width * form.height, word.getBoundingClientRect().height > 0,
-                    [...word.querySelectorAll('p')].map((p) => [p.textContent, p.lang])];"""
+                    [...word.querySelectorAll('p')].filter((p) => p.getClientRects().length)
+                        .map((p) => [p.textContent, p.lang])];"""
         with tempfile.TemporaryDirectory() as scratch:
             copy = Path(scratch) / "no-wasm.html"
             copy.write_text(no_wasm, encoding="utf-8")
             for language in LANGUAGES:
-                driver = self.drivers[language]
-                for name, url, script in (("script turned off", PAGE_URL, False),
-                                          ("no WebAssembly", copy.as_uri(), True)):
+                rows = (("script turned off", PAGE_URL, False, None, "page_needsScript"),
+                        ("a policy without WebAssembly", copy.as_uri(), True, None,
+                         "page_needsWebAssembly"),
+                        ("V8 without its compilers", PAGE_URL, True, "--js-flags=--jitless",
+                         "page_needsWebAssembly"))
+                for name, url, script, flag, text in rows:
                     with self.subTest(f"{language}: {name}"):
-                        self.open(language)
+                        driver = self.start(language, flags=[flag]) if flag else \
+                            self.drivers[language]
+                        if not flag:
+                            self.open(language)
                         driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
                                                {"value": not script})
                         try:
@@ -669,9 +705,13 @@ class PageForEveryoneTest(unittest.TestCase):
                         finally:
                             driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
                                                    {"value": False})
+                            if flag:
+                                driver.quit()
                         self.assertEqual(area, 0)
                         self.assertTrue(visible)
-                        self.assertEqual([tuple(p) for p in paragraphs], words)
+                        self.assertEqual([tuple(p) for p in paragraphs],
+                                         [(words[text], f"{code}-{DESIGN['region']}")
+                                          for code, words in TEXTS.items()])
 
     @staticmethod
     def without_script(driver, probe):

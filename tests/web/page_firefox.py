@@ -16,7 +16,8 @@ import unittest
 
 from pathlib import Path
 
-from browser import LAYOUT_FAULTS, PAGE_URL, TEXT_SPACING, WARNING_TEXT, need, sentence_for
+from browser import (DESKTOP_WINDOWS, LAYOUT_FAULTS, MINIMUM_FONT_SIZES, PAGE_URL, TEXT_SPACING,
+                     TEXTS, WARNING_FAULTS, WARNING_TEXT, need, sentence_for)
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (Atspi, children, descendants, numlock_off, require_tools, text_of,  # noqa: E402
@@ -218,55 +219,101 @@ class FirefoxPageTest(unittest.TestCase):
             french.quit()
 
     def test_layouts(self):
-        """What is drawn, in Firefox: with the text-spacing overrides, in a
-        short and in a narrow window, on a phone's screen and at 200 % of it,
-        with text alone at 200 %, and at a default text size of 32 px; in
-        English and in French."""
+        """What is drawn, in Firefox, and the warning over it: with the
+        text-spacing overrides, in a short and in a narrow window, on a
+        phone's screen and at 200 % of it, upright and on its side (with a
+        touch screen too), with text alone at 200 %, at a default text size of 32 px, and in a desktop's
+        windows at each minimum font size; in English and in French."""
         # Text-only zoom, one step of ctrl+plus from 100 % to 200 %.
         text_zoom = {"browser.zoom.full": False, "browser.zoom.siteSpecific": False,
                      "toolkit.zoomManager.zoomValues": ".5,1,2"}
-        # The one that zooms by a key last, so that its window has the keyboard.
-        browsers = {"en": self.firefox, "fr": Firefox("fr-CA, fr"),
-                    "fr, text size 32 px": Firefox("fr-CA, fr",
-                                                   **{"font.size.variable.x-western": 32}),
-                    "en, text at 200 %": Firefox(**text_zoom)}
+        touch = {"ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1}  # coarse
         rows = [("the window", None, None), ("text-spacing overrides", None, TEXT_SPACING),
                 ("a window 256 px tall", (800, 256), None),
                 ("400 % of a 1280-px window", (320, 180), None),
                 ("a 412-px phone's screen", (412, 800), None),
-                ("200 % of a 412-px phone's screen", (206, 400), None)]
+                ("200 % of a 412-px phone's screen", (206, 400), None),
+                ("200 % of a landscape phone's screen", (400, 180), None)]
+        desktops = [(f"a {width} × {height} window", (width, height), None)
+                    for width, height in DESKTOP_WINDOWS]
+        # Each browser in turn, with the rows it is drawn in; the one that
+        # zooms by a key last, so that its window has the keyboard.
+        browsers = [("en", lambda: self.firefox, rows), ("fr", lambda: Firefox("fr-CA, fr"), rows),
+                    ("fr, text size 32 px",
+                     lambda: Firefox("fr-CA, fr", **{"font.size.variable.x-western": 32}), rows),
+                    # A phone's touch screen, for its screens' rows.
+                    ("fr, a touch screen", lambda: Firefox("fr-CA, fr", **touch),
+                     [row for row in rows if "phone" in row[0]]),
+                    *((f"{language}, minimum font size {minimum} px",
+                       lambda language=language, minimum=minimum: Firefox(
+                           "fr-CA, fr" if language == "fr" else "en-US, en",
+                           **{"font.minimum-size.x-western": minimum}), desktops)
+                      for minimum in MINIMUM_FONT_SIZES for language in ("en", "fr")),
+                    ("en, text at 200 %", lambda: Firefox(**text_zoom), rows[:2])]
         prompt = "getComputedStyle(document.getElementById('Label2')).fontSize"
         zoomed = f"{2 * float(self.firefox.js(prompt)[:-2]):g}px"
+        margins = {}
         try:
-            for language, firefox in browsers.items():
-                for name, viewport, style in rows:
-                    if "200 %" in language and viewport:
-                        continue  # text-only zoom is for a window of its usual size
-                    with self.subTest(f"{language}: {name}"):
-                        firefox.send("browsingContext.setViewport", context=firefox.context,
-                                     viewport={"width": viewport[0], "height": viewport[1]}
-                                     if viewport else None)
-                        firefox.open(PAGE_URL)
-                        if "200 %" in language and firefox.js(prompt) != zoomed:
-                            keys("ctrl+plus")  # to the window open() activated
-                            firefox.wait("the text zoomed", lambda: firefox.js(prompt) == zoomed)
-                        if style:
-                            firefox.js(f"(() => {{ {style}; return true; }})()")
-                            firefox.js("new Promise((done) => requestAnimationFrame(() => "
-                                       "requestAnimationFrame(() => done(true))))")
-                        firefox.js("""(() => {
-                            document.getElementById('Text1').value = '000000000';
-                            document.getElementById('Command1').click();
-                            return true; })()""")
-                        self.assertEqual(firefox.js(f"(() => {{ {LAYOUT_FAULTS} }})()"), [])
-                        if "32 px" in language:
-                            self.assertEqual(firefox.js(prompt), zoomed)
+            for language, start, drawn_in in browsers:
+                firefox = start()
+                try:
+                    for name, viewport, style in drawn_in:
+                        with self.subTest(f"{language}: {name}"):
+                            self.draw(firefox, viewport, style)
+                            if "200 %" in language and firefox.js(prompt) != zoomed:
+                                keys("ctrl+plus")  # to the window open() activated
+                                firefox.wait("the text zoomed",
+                                             lambda: firefox.js(prompt) == zoomed)
+                            self.assertEqual(firefox.js(f"(() => {{ {LAYOUT_FAULTS} }})()"), [])
+                            if "text size 32 px" in language:
+                                self.assertEqual(firefox.js(prompt), zoomed)
+                            # Where the controls stand as on the desktop at a
+                            # minimum font size, the French form is wider by
+                            # what its texts need.
+                            if "minimum" in language and not firefox.js(
+                                    "document.documentElement.hasAttribute('data-stacked')"):
+                                at = (language.split(",")[1], name)
+                                margins.setdefault(at, []).append(
+                                    self.widest_verdict_margin(firefox))
+                                self.assertGreaterEqual(margins[at][-1], margins[at][0])
+                            self.assertEqual(firefox.js(f"(() => {{ {WARNING_FAULTS} }})()"), [])
+                finally:
+                    if firefox is not self.firefox:
+                        firefox.quit()
         finally:
             self.firefox.send("browsingContext.setViewport", context=self.firefox.context,
                               viewport=None)
-            for language, firefox in browsers.items():
-                if firefox is not self.firefox:
-                    firefox.quit()
+
+    @staticmethod
+    def draw(firefox, viewport, style):
+        """The page in a viewport of a size (or the window's own), with a
+        style, and the widest verdict shown."""
+        firefox.send("browsingContext.setViewport", context=firefox.context,
+                     viewport={"width": viewport[0], "height": viewport[1]} if viewport else None)
+        firefox.open(PAGE_URL)
+        if style:
+            firefox.js(f"(() => {{ {style}; return true; }})()")
+            firefox.js("new Promise((done) => requestAnimationFrame(() => "
+                       "requestAnimationFrame(() => done(true))))")
+        firefox.js("""(() => {
+            document.getElementById('Text1').value = '000000000';
+            document.getElementById('Command1').click();
+            return true; })()""")
+
+    def test_without_webassembly(self):
+        """Where Firefox runs script but no WebAssembly, the word that it is
+        WebAssembly that is missing, in every language, in place of the form."""
+        firefox = Firefox(**{"javascript.options.wasm": False})
+        try:
+            firefox.send("browsingContext.navigate", context=firefox.context, url=PAGE_URL,
+                         wait="complete")
+            self.assertEqual(firefox.js("""[
+                document.getElementById('Form1').getClientRects().length,
+                [...document.querySelectorAll('#unavailable p')]
+                    .filter((p) => p.getClientRects().length).map((p) => p.textContent)]"""),
+                [0, [TEXTS[code]["page_needsWebAssembly"] for code in TEXTS]])
+        finally:
+            firefox.quit()
 
     def test_met_once_in_the_accessibility_tree(self):
         """What a screen reader reads line by line in Firefox, over AT-SPI:

@@ -4,7 +4,8 @@ file's (old) time as Last-Modified, answering If-Modified-Since. Chromium
 finds the app installable, with the manifest's identity and icons; once
 visited it opens and works with the host gone; and a new release, made by
 the page maker, reaches a returning visitor by their second load, leaving
-another app's cache on the origin alone."""
+another app's cache on the origin alone. From hosts whose policy admits only
+their own files, the site works whole, or says that WebAssembly is missing."""
 
 import email.utils
 import functools
@@ -19,6 +20,7 @@ import threading
 import unittest
 from pathlib import Path
 
+from browser import DESIGN, LAYOUT_FAULTS
 from page_chromium import Page, start_chromium, words_of
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -43,6 +45,8 @@ class CachingHandler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "max-age=600")
+        if self.host.policy:
+            self.send_header("Content-Security-Policy", self.host.policy)
         super().end_headers()
 
     def log_message(self, *args):
@@ -52,8 +56,9 @@ class CachingHandler(http.server.SimpleHTTPRequestHandler):
 class Host:
     """A local web host whose folder a test replaces, as a deployment does."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, policy=None):
         self.folder = folder
+        self.policy = policy  # the Content-Security-Policy it sends with every file
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(CachingHandler, host=self))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -242,6 +247,54 @@ class WebAppTest(unittest.TestCase):
         self.assertIsNone(page.js("return document.querySelector('meta[name=release]')"))
         page.check("123456782")
         self.assertEqual(page.result, words_of("en").valid)
+
+
+class StrictHostTest(unittest.TestCase):
+    """The site from hosts whose policy admits only their own files: where it
+    allows WebAssembly too, the page works whole, styled, in each language;
+    where it does not, the page says that WebAssembly is what is missing."""
+
+    def test_policies(self):
+        rows = [("script-src 'self' 'wasm-unsafe-eval'",
+                 "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", True),
+                ("default-src 'self'", "default-src 'self'", False)]
+        for language in ("en", "fr"):
+            driver = start_chromium("en-US" if language == "en" else f"{language}-CA")
+            try:
+                for name, policy, works in rows:
+                    with self.subTest(f"{language}: {name}"):
+                        host = Host(SITE, policy)
+                        try:
+                            self.visit(driver, host.url, language, works)
+                        finally:
+                            host.stop()
+            finally:
+                driver.quit()
+
+    def visit(self, driver, url, language, works):
+        words = words_of(language)
+        if works:
+            page = Page(driver, url)
+            page.check("123456782")
+            self.assertEqual(page.result, words.valid)
+            # Styled as the one-file page: the form at the table's width and
+            # the prompt in its size.
+            self.assertEqual(page.js("""return [
+                document.getElementById('Form1').getBoundingClientRect().height,
+                getComputedStyle(document.getElementById('Label2')).fontSize,
+                document.documentElement.lang]"""),
+                [DESIGN["client"]["height"], f"{DESIGN['controls']['Label2']['pointSize'] * 4 / 3:g}px",
+                 f"{language}-{DESIGN['region']}"])
+            self.assertEqual(page.js(LAYOUT_FAULTS), [])
+            return
+        driver.get(url)
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script(
+            "return !document.getElementById('unavailable').hidden"))
+        self.assertEqual(driver.execute_script("""return [
+            document.getElementById('Form1').getClientRects().length,
+            [...document.querySelectorAll('#unavailable p')]
+                .filter((p) => p.getClientRects().length).map((p) => p.textContent)]"""),
+            [0, [TEXTS[code]["page_needsWebAssembly"] for code in TEXTS]])
 
 
 if __name__ == "__main__":

@@ -7,11 +7,12 @@
 //                      [SITE_DIR ICONS_DIR VERSION]
 // PAGE_DIR holds the page's template, style and script. With SITE_DIR, it
 // also writes the page as a web app there, for a web host: the same page as
-// index.html with its manifest, the icons of ICONS_DIR (NN.png, and
-// maskable-NN.png for the masks of phones' home screens) and a service worker
-// that keeps them all for offline use.
+// index.html, its style, script, core module and icon as files of their own,
+// with its manifest, the icons of ICONS_DIR (NN.png, and maskable-NN.png for
+// the masks of phones' home screens) and a service worker that keeps them
+// all for offline use.
 import { createHash } from "node:crypto";
-import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { readDesign } from "./read_design.mjs";
 
@@ -40,17 +41,23 @@ function geometryStyle(design) {
     `:root{--form-width:${design.client.width};--form-height:${design.client.height};` +
       `--form-background:${rgb(design.colours.form)};--entry-background:${rgb(design.colours.entry)};` +
       `--toolkit-font:${fontSize(design.toolkitPointSize)} system-ui,sans-serif;` +
-      `--prompt-size:${fontSize(Object.values(design.controls).find((c) => c.caption === "prompt").pointSize)}}`,
+      `--prompt-size:${fontSize(Object.values(design.controls).find((c) => c.caption === "prompt").pointSize)};` +
+      `--entry-size:${fontSize(Object.values(design.controls).find((c) => c.kind === "TextBox").pointSize)}}`,
   ];
   for (const [name, c] of Object.entries(design.controls)) {
-    // A button grows past its row's width where its caption needs it; a box
-    // that reaches past the client area (the version's does) ends at its edge,
-    // which the form does not clip, so that the page needs no scrolling.
-    const width =
-      c.kind === "Button"
-        ? `min-width:${px(c.width)};width:max-content;`
-        : `width:${px(Math.min(c.width, design.client.width - c.left))};`;
-    const size = c.sizesToText ? "" : `${width}height:${px(c.height)};`;
+    // A button grows past its row's size where its caption needs it, and a
+    // label of a fixed size past its row's size where its text does (a
+    // minimum font size draws the version larger); a box that reaches past
+    // the client area (the version's does) ends at its edge, which the form
+    // does not clip, so that the page needs no scrolling.
+    const width = px(Math.min(c.width, design.client.width - c.left));
+    const size = c.sizesToText
+      ? ""
+      : c.kind === "Button"
+        ? `min-width:${px(c.width)};width:max-content;min-height:${px(c.height)};`
+        : c.kind === "Label"
+          ? `min-width:${width};width:max-content;min-height:${px(c.height)};`
+          : `width:${width};height:${px(c.height)};`;
     const font = c.toolkitFont ? "" : `font:${c.bold ? "bold " : ""}${fontSize(c.pointSize)} ${faces};`;
     const align = c.centred ? "text-align:center;" : "";
     const left = `calc((${c.left}${shifts[c.anchor]}) * var(--px))`;
@@ -77,6 +84,16 @@ function controlElements(design) {
       // Screen readers meet the verdict once, in the live region that tells
       // them of it, where the result line stands in the reading order.
       elements.push(`<div id="${name}" aria-hidden="true"></div>`, `<div id="announcer" role="status"></div>`);
+    else if (c.caption === "webAddress")
+      // A line may break after "//", "/" or "." of the address, and nowhere else.
+      elements.push(
+        `<div id="${name}">` +
+          design.texts.webAddress
+            .split(/(?<=\/(?!\/)|\.)/)
+            .map((part) => `<span>${escapeHtml(part)}</span>`)
+            .join("<wbr>") +
+          "</div>",
+      );
     else elements.push(`<div id="${name}">${caption}</div>`);
   }
   return elements.join("\n");
@@ -93,7 +110,8 @@ const style = minifyCss(readFileSync(join(pageDir, "page.css"), "utf8")) + "\n" 
 const compactJs = (js) =>
   js.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("//")).join("\n");
 const layout = readFileSync(layoutFile).toString("base64");
-const core = readFileSync(coreFile).toString("base64");
+const coreBytes = readFileSync(coreFile);
+const core = coreBytes.toString("base64");
 // The page's own texts in each language, from the table of texts: its
 // description, and its word where it cannot run.
 const texts = JSON.parse(readFileSync(textsFile, "utf8"));
@@ -101,6 +119,7 @@ const languages = design.languages.map((language) => ({
   ...language,
   description: texts[language.code].package_summary,
   needsScript: texts[language.code].page_needsScript,
+  needsWebAssembly: texts[language.code].page_needsWebAssembly,
 }));
 const tag = (language) => `${language.code}-${design.region}`;
 // What the script needs of the design: the controls in the list's order,
@@ -115,37 +134,64 @@ const pageDesign = {
   region: design.region,
 };
 // Where the browser runs no script, the form gives way to the word that it
-// needs one, in every language, as it does where the modules cannot run.
+// needs one, in every language; where it runs no WebAssembly the script
+// shows the word that it needs that.
 const noScriptStyle = "#Form1{display:none!important}#unavailable{display:block!important}";
 const icon = readFileSync(iconFile, "utf8").replace(/<!--[^]*?-->/g, "").replace(/\s+/g, " ").trim();
 
-// The page; for a web host (site), with its manifest and service worker.
-function makePage(site) {
-  const shared = site ? { ...pageDesign, serviceWorker: "service-worker.js" } : pageDesign;
+// A text of the page's own in every language, a paragraph each.
+const inEveryLanguage = (text) =>
+  languages.map((language) => `<p lang="${tag(language)}">${escapeHtml(language[text])}</p>`).join("");
+
+// The page. Opened from disk, one file: its style, its script and both
+// modules inline, admitted by their hashes. For a web host (site), with its
+// manifest and service worker, each of them a file of its own beside it, so
+// that a host's policy that admits only its own files ('self') admits them:
+// the style, the script with the layout module (which the first layout
+// needs before anything is drawn), the core module, the icon. Each of these
+// is named by its contents, so that no visit mixes one release's page with
+// another's parts. files(name, contents) writes one and returns its name.
+function makePage(files) {
+  const site = Boolean(files);
+  const shared = site
+    ? { ...pageDesign, serviceWorker: "service-worker.js", coreFile: files("tarnwick-core.wasm", coreBytes) }
+    : pageDesign;
   const script =
-    `const layoutModule="${layout}";\nconst coreModule="${core}";\n` +
+    `const layoutModule="${layout}";\n` +
+    (site ? "" : `const coreModule="${core}";\n`) +
     `const pageDesign=${JSON.stringify(shared)};\n` +
     compactJs(readFileSync(join(pageDir, "binding.js"), "utf8"));
-  const csp = [
-    "default-src 'none'",
-    `script-src ${sha256(script)} 'wasm-unsafe-eval'`,
-    `style-src ${sha256(style)} ${sha256(noScriptStyle)}`,
-    // A web app's icons come from its own host.
-    site ? "img-src data: 'self'" : "img-src data:",
-    ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
-    "base-uri 'none'",
-    "form-action 'none'",
-  ].join("; ");
+  const csp = (
+    site
+      ? [
+          "default-src 'none'",
+          "script-src 'self' 'wasm-unsafe-eval'",
+          "style-src 'self'",
+          "img-src 'self'",
+          "connect-src 'self'",
+          "manifest-src 'self'",
+          "worker-src 'self'",
+        ]
+      : [
+          "default-src 'none'",
+          `script-src ${sha256(script)} 'wasm-unsafe-eval'`,
+          `style-src ${sha256(style)} ${sha256(noScriptStyle)}`,
+          "img-src data:",
+        ]
+  )
+    .concat("base-uri 'none'", "form-action 'none'")
+    .join("; ");
   const fills = {
     CSP: csp,
     CAPTION: escapeHtml(design.texts.caption),
     DESCRIPTION: escapeHtml(languages[0].description),
     LANGUAGE: tag(languages[0]),
-    NO_SCRIPT_STYLE: noScriptStyle,
-    NEEDS_SCRIPT: languages
-      .map((language) => `<p lang="${tag(language)}">${escapeHtml(language.needsScript)}</p>`)
-      .join(""),
-    ICON: "data:image/svg+xml," + encodeURIComponent(icon),
+    NO_SCRIPT_STYLE: site
+      ? `<link rel="stylesheet" href="${files("no-script.css", noScriptStyle)}">`
+      : `<style>${noScriptStyle}</style>`,
+    NEEDS_SCRIPT: inEveryLanguage("needsScript"),
+    NEEDS_WEBASSEMBLY: inEveryLanguage("needsWebAssembly"),
+    ICON: site ? files("icon.svg", icon) : "data:image/svg+xml," + encodeURIComponent(icon),
     CONTROLS: controlElements(design),
     PRODUCT_NAME: escapeHtml(design.texts.productName),
     APP: site
@@ -158,16 +204,35 @@ function makePage(site) {
     return fills[key];
   });
   // Last, and as functions, so that nothing in them is taken for a pattern.
-  page = page.replace("<style></style>", () => `<style>${style}</style>`);
-  page = page.replace("<script></script>", () => `<script>${script}</script>`);
+  // From a host, the script runs once the page is read and its style has
+  // come, before the page is first drawn.
+  page = page.replace("<style></style>", () =>
+    site
+      ? `<link rel="stylesheet" href="${files("page.css", style)}">\n` +
+        `<script src="${files("page.js", script)}" defer blocking="render"></script>`
+      : `<style>${style}</style>`,
+  );
+  page = page.replace("<script></script>", () => (site ? "" : `<script>${script}</script>`));
   return page;
 }
 
-writeFileSync(outFile, makePage(false));
+writeFileSync(outFile, makePage(null));
 
 if (siteDir) {
   mkdirSync(join(siteDir, "icons"), { recursive: true });
-  writeFileSync(join(siteDir, "index.html"), makePage(true));
+  // The page's own files, each named by its contents; an earlier make's
+  // are gone first.
+  for (const name of readdirSync(siteDir))
+    if (/\.[0-9a-f]{12}\.[a-z]+$/.test(name)) rmSync(join(siteDir, name));
+  const parts = [];
+  const files = (name, contents) => {
+    const hash = createHash("sha256").update(contents).digest("hex").slice(0, 12);
+    const named = name.replace(/\.(?=[^.]+$)/, `.${hash}.`);
+    writeFileSync(join(siteDir, named), contents);
+    parts.push(named);
+    return named;
+  };
+  writeFileSync(join(siteDir, "index.html"), makePage(files));
   // Each icon by its file's name: NN.png for any use, maskable-NN.png for a
   // mask's (its picture within the middle circle that every mask keeps).
   const icons = readdirSync(iconsDir)
@@ -197,7 +262,7 @@ if (siteDir) {
     })),
   };
   writeFileSync(join(siteDir, "manifest.webmanifest"), JSON.stringify(manifest, null, 2) + "\n");
-  const kept = ["./", "index.html", "manifest.webmanifest", ...icons.map(({ name }) => `icons/${name}`)];
+  const kept = ["./", "index.html", ...parts, "manifest.webmanifest", ...icons.map(({ name }) => `icons/${name}`)];
   // The release is named by everything it keeps, so that a change to any of
   // it, an icon alone included, reaches those who have visited.
   const contents = createHash("sha256");

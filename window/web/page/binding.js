@@ -3,9 +3,10 @@
 // the core module; this script hands it the page's elements (the window
 // operations it calls) and routes each event to it. The layout module
 // chooses the page's language and measures the form's width before the page
-// is first drawn. layoutModule and coreModule, the modules in base64, and
-// pageDesign, the controls in order and each language's texts, are written
-// in front of this script when the page is made.
+// is first drawn. layoutModule and coreModule, the modules in base64 (from a
+// web host, the core module is pageDesign.coreFile instead), and pageDesign,
+// the controls in order and each language's texts, are written in front of
+// this script when the page is made.
 (() => {
   const byId = (id) => document.getElementById(id);
   const Text1 = byId("Text1");
@@ -226,7 +227,12 @@
     document.documentElement.lang = `${language.code}-${pageDesign.region}`;
     document.title = language.texts.caption;
     byId("heading").textContent = language.texts.caption;
-    for (const [name, caption] of pageDesign.captions) byId(name).textContent = language.texts[caption];
+    // A text that is the same in every language (the web address, which the
+    // page maker writes in parts) is left as it is.
+    for (const [name, caption] of pageDesign.captions) {
+      const control = byId(name);
+      if (control.textContent !== language.texts[caption]) control.textContent = language.texts[caption];
+    }
     document.querySelector('meta[name="description"]').content = language.description;
     return chosen;
   }
@@ -234,18 +240,33 @@
   // The form at the design's size in the person's text size (a CSS pixel of
   // the design is a sixteenth of it), wider as far as its texts need by the
   // program's rule: for the page's language, and for whatever the person's
-  // settings do to the texts (another face, a larger size, wider spacing).
-  // Where that form is wider than the window, its controls stack instead.
-  // Anew when the texts or the window change size.
+  // settings do to the texts (another face, a larger size, wider spacing, a
+  // minimum font size). Where that form is wider than the window, or its
+  // controls where the table puts them cannot hold their texts as drawn, its
+  // controls stack instead. Anew when the texts or the window change size.
   const root = document.documentElement;
   const form = byId("Form1");
-  const pixel = () => parseFloat(getComputedStyle(root).fontSize) / 16;
   function fit() {
     root.removeAttribute("data-stacked"); // the texts are measured as the form shows them
+    unit = pixel();
     const extra = String(extraWidth());
     if (root.style.getPropertyValue("--extra-width") !== extra) root.style.setProperty("--extra-width", extra);
-    if ((pageDesign.clientWidth + Number(extra)) * pixel() > root.clientWidth + 0.5)
+    if ((pageDesign.clientWidth + Number(extra)) * unit > root.clientWidth + 0.5 || !holds())
       root.setAttribute("data-stacked", "");
+  }
+
+  // A pixel of the design as drawn. Not the root's reported font size: with a
+  // minimum font size Chromium reports that minimum while 1rem stays the
+  // default size.
+  let unit = 1;
+  function pixel() {
+    const probe = document.createElement("div");
+    probe.style.width = "calc(1600 * var(--px))";
+    probe.style.visibility = "hidden";
+    form.append(probe);
+    const drawn = probe.getBoundingClientRect().width / 1600;
+    probe.remove();
+    return drawn || 1;
   }
 
   // The extra width, from every text the rule measures in one layout of the
@@ -253,11 +274,16 @@
   // with their widths.
   let asked = null; // the texts the rule measures, while it is asked which
   let measured = new Map(); // their widths, by row and text
+  let widest = new Map(); // the widest text of each row measured
   function extraWidth() {
     asked = [];
     layout.extraWidth();
     const widths = widthsOf(asked);
     measured = new Map(asked.map(([row, text], i) => [`${row}\n${text}`, widths[i]]));
+    widest = new Map();
+    asked.forEach(([row, text], i) => {
+      if (!widest.has(row) || widths[i] > measured.get(`${row}\n${widest.get(row)}`)) widest.set(row, text);
+    });
     asked = null;
     return layout.extraWidth();
   }
@@ -268,31 +294,70 @@
     return 0;
   }
 
+  // A copy of a control, its id and so its style too, showing a text,
+  // unseen: the copies are gone before anything is drawn.
+  function copyOf(row, text) {
+    const copy = byId(pageDesign.controls[row]).cloneNode(false);
+    copy.style.visibility = "hidden";
+    if (copy.tagName === "INPUT") copy.value = text;
+    else copy.textContent = text;
+    return copy;
+  }
+
   // How wide each control must be for each text, in the form's own pixels: a
-  // copy of the control (its id and so its style too) shows each text at its
-  // own width, all at once, in the control's own face, size and spacing,
-  // whatever the person's settings make of them; the copies are gone before
-  // anything is drawn.
+  // copy of the control shows each text at its own width, all at once, in the
+  // control's own face, size and spacing, whatever the person's settings
+  // make of them.
   function widthsOf(texts) {
     const copies = texts.map(([row, text]) => {
-      const copy = byId(pageDesign.controls[row]).cloneNode(false);
+      const copy = copyOf(row, text);
       copy.style.width = "max-content";
       copy.style.minWidth = "0";
-      copy.style.visibility = "hidden";
-      copy.textContent = text;
       return copy;
     });
     form.append(...copies);
-    const unit = pixel();
     const widths = copies.map((copy) => Math.ceil(copy.getBoundingClientRect().width / unit));
     for (const copy of copies) copy.remove();
     return widths;
   }
 
+  // Whether the controls, where the table puts them in the form so widened,
+  // hold their texts as drawn: each control showing the widest text it
+  // shows (the box a full entry) within the form, its text within it, and
+  // clear of every other.
+  function holds() {
+    const shown = pageDesign.controls.map((name, row) => {
+      const control = byId(name);
+      if (widest.has(row)) return copyOf(row, widest.get(row));
+      if (control.tagName === "INPUT") return copyOf(row, "0".repeat(control.maxLength));
+      return control;
+    });
+    const copies = shown.filter((control, row) => control !== byId(pageDesign.controls[row]));
+    form.append(...copies);
+    const edge = form.getBoundingClientRect();
+    const boxes = shown.map((control) => control.getBoundingClientRect());
+    const within = (box) =>
+      box.left >= edge.left - 0.5 && box.right <= edge.right + 0.5 &&
+      box.top >= edge.top - 0.5 && box.bottom <= edge.bottom + 0.5;
+    const apart = (p, q) =>
+      !p.width || !q.width || p.right <= q.left + 0.5 || q.right <= p.left + 0.5 ||
+      p.bottom <= q.top + 0.5 || q.bottom <= p.top + 0.5;
+    const held =
+      shown.every((control, i) => within(boxes[i]) &&
+        control.scrollWidth <= control.clientWidth + 1 && control.scrollHeight <= control.clientHeight + 1) &&
+      boxes.every((p, i) => boxes.slice(i + 1).every((q) => apart(p, q)));
+    for (const copy of copies) copy.remove();
+    return held;
+  }
+
   // Where the page's modules cannot run (no WebAssembly, or a host's policy
-  // that forbids compiling them), a word in place of the dead form.
+  // that forbids compiling them), the word that WebAssembly is missing in
+  // place of the dead form (the one that script is missing is the page's
+  // where none runs).
   function unavailable() {
     form.hidden = true;
+    byId("needs-script").hidden = true;
+    byId("needs-webassembly").hidden = false;
     byId("unavailable").hidden = false;
   }
   const decode = (base64) => {
@@ -333,13 +398,19 @@
     fit();
   }).observe(prompt);
   addEventListener("resize", fit);
-  coreReady = WebAssembly.instantiate(decode(coreModule), { form1 }).then(({ instance }) => {
-    core = instance.exports;
-    core._initialize?.();
-    core.setLanguage(language);
-    Text1.readOnly = false;
-    document.documentElement.dataset.ready = "";
-  }, unavailable);
+  // From a web host the core module is a file of its own beside the page.
+  const coreBytes = pageDesign.coreFile
+    ? fetch(pageDesign.coreFile).then((response) => response.arrayBuffer())
+    : Promise.resolve(decode(coreModule));
+  coreReady = coreBytes
+    .then((bytes) => WebAssembly.instantiate(bytes, { form1 }))
+    .then(({ instance }) => {
+      core = instance.exports;
+      core._initialize?.();
+      core.setLanguage(language);
+      Text1.readOnly = false;
+      document.documentElement.dataset.ready = "";
+    }, unavailable);
   // From a web host, the page keeps itself for use with no network; opened
   // from disk it needs none. The browser looks for a new release at each
   // visit, past its HTTP cache.
