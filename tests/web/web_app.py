@@ -1,11 +1,15 @@
 """build/web/site served from a web host (here http://127.0.0.1) that caches
-as most static hosts do: each file with Cache-Control: max-age=600 and its
-file's (old) time as Last-Modified, answering If-Modified-Since. Chromium
+as most static hosts do: each file with Cache-Control: max-age=600, its
+file's (old) time as Last-Modified and an ETag of its time and size, as
+nginx makes it, answering If-Modified-Since and If-None-Match. Chromium
 finds the app installable, with the manifest's identity and icons; once
 visited it opens and works with the host gone; and a new release, made by
 the page maker, reaches a returning visitor by their second load, leaving
-another app's cache on the origin alone. From hosts whose policy admits only
-their own files, the site works whole, or says that WebAssembly is missing."""
+another app's cache on the origin alone: also from a host that gives both
+releases the same dates (and so the same ETags), after a visit of a second,
+and with nothing left of an install the browser cut short. From hosts whose
+policy admits only their own files, the site works whole, or says that
+WebAssembly is missing."""
 
 import email.utils
 import functools
@@ -17,6 +21,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 import unittest
 from pathlib import Path
 
@@ -43,7 +48,25 @@ class CachingHandler(http.server.SimpleHTTPRequestHandler):
         self.directory = str(self.host.folder)
         return super().translate_path(path)
 
+    def send_head(self):
+        self.etag = None
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if os.path.isfile(path):
+            status = os.stat(path)
+            self.etag = f'"{int(status.st_mtime):x}-{status.st_size:x}"'
+            if self.headers.get("If-None-Match") == self.etag:
+                self.send_response(304)
+                self.end_headers()
+                return None
+        if self.path.split("?")[0] in self.host.held:
+            self.host.release.wait(60)
+        return super().send_head()
+
     def end_headers(self):
+        if getattr(self, "etag", None):
+            self.send_header("ETag", self.etag)
         self.send_header("Cache-Control", "max-age=600")
         if self.host.policy:
             self.send_header("Content-Security-Policy", self.host.policy)
@@ -59,12 +82,15 @@ class Host:
     def __init__(self, folder, policy=None):
         self.folder = folder
         self.policy = policy  # the Content-Security-Policy it sends with every file
+        self.held = set()  # paths it answers only once released
+        self.release = threading.Event()
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(CachingHandler, host=self))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
 
     def stop(self):
+        self.release.set()
         self.server.shutdown()
         self.server.server_close()
 
@@ -131,7 +157,8 @@ class WebAppTest(unittest.TestCase):
 
     def setUp(self):
         self.host = Host(self.first)
-        self.driver = start_chromium()
+        self.profile = Path(tempfile.mkdtemp(dir=self.scratch))
+        self.driver = start_chromium(flags=(f"--user-data-dir={self.profile}",))
 
     def tearDown(self):
         self.driver.quit()
@@ -159,8 +186,8 @@ class WebAppTest(unittest.TestCase):
         WebDriverWait(self.driver, 20).until(lambda d: ours(page) and before not in ours(page))
         self.settled(page)
 
-    def deploy(self, folder):
-        self.host.folder = dated(folder, 2021)
+    def deploy(self, folder, year=2021):
+        self.host.folder = dated(folder, year)
 
     def settled(self, page):
         """Until no worker is being installed."""
@@ -211,6 +238,55 @@ class WebAppTest(unittest.TestCase):
         page = Page(self.driver, self.host.url)
         self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
                          "2")
+        page.check("123456782")
+        self.assertEqual(page.result, words_of("en").valid)
+
+    def test_new_release_from_a_host_of_fixed_dates(self):
+        """A host that gives both releases the same dates and sizes, and so
+        the same ETags, as a Nix store or a copy with fixed dates does; and a
+        visit of a second after the new release is there."""
+        [before] = ours(self.visit())
+        second = make_release(self.scratch, "fixed-dates", page_html=MARKED)
+        self.assertEqual((second / "service-worker.js").stat().st_size,
+                         (self.first / "service-worker.js").stat().st_size)
+        self.deploy(second, year=2020)
+        Page(self.driver, self.host.url)
+        time.sleep(1)
+        # Away from the page, to a file of the site that runs no script.
+        self.driver.get(self.host.url + "manifest.webmanifest")
+        WebDriverWait(self.driver, 20).until(lambda d: ours(self) and before not in ours(self))
+        page = Page(self.driver, self.host.url)
+        self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
+                         "2")
+        self.assertIn(FOREIGN, caches(page))
+        self.host.stop()
+        page = Page(self.driver, self.host.url)
+        self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
+                         "2")
+        page.check("123456782")
+        self.assertEqual(page.result, words_of("en").valid)
+
+    def test_an_install_cut_short_leaves_nothing(self):
+        """The browser ends while the new release is being fetched: at the
+        next visit only the release in service is kept."""
+        [before] = ours(self.visit())
+        self.deploy(make_release(self.scratch, "cut-short", page_html=MARKED))
+        self.host.held = {"/icons/64.png"}
+        page = Page(self.driver, self.host.url)
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            caches.keys().then(async (names) => {
+                let gathered = 0;
+                for (const name of names.filter((name) => name !== arguments[0] && name !== arguments[1]))
+                    gathered += (await (await caches.open(name)).keys()).length;
+                done(gathered > 0);
+            });""", before, FOREIGN))
+        self.driver.quit()
+        self.host.stop()
+        self.driver = start_chromium(flags=(f"--user-data-dir={self.profile}",))
+        page = Page(self.driver, self.host.url)
+        WebDriverWait(self.driver, 20).until(lambda d: ours(page) == [before])
+        self.assertIn(FOREIGN, caches(page))
         page.check("123456782")
         self.assertEqual(page.result, words_of("en").valid)
 

@@ -412,8 +412,18 @@
       document.documentElement.dataset.ready = "";
     }, unavailable);
   // From a web host, the page keeps itself for use with no network; opened
-  // from disk it needs none. The browser looks for a new release at each
-  // visit, past its HTTP cache.
+  // from disk it needs none. At each load it asks the host for the worker
+  // anew, past every cache and with no validator that a host could answer
+  // 304 to (hosts may give two releases' workers the same date and size, and
+  // so the same ETag), and registers it by its release: a new release is a
+  // new script for the browser, which installs it at once.
   if (pageDesign.serviceWorker && "serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register(pageDesign.serviceWorker, { updateViaCache: "none" }).catch(() => {});
+    fetch(pageDesign.serviceWorker, { cache: "no-store" })
+      .then((response) => (response.ok ? response.text() : Promise.reject(new Error(response.status))))
+      .then((worker) => {
+        const release = /const release="([^"]+)"/.exec(worker)?.[1] ?? "";
+        const url = `${pageDesign.serviceWorker}?release=${encodeURIComponent(release)}`;
+        return navigator.serviceWorker.register(url, { updateViaCache: "none" });
+      })
+      .catch(() => {}); // offline: the release kept stays in service
 })();
