@@ -37,13 +37,22 @@ def table_of_texts():
         return json.load(table)
 
 
-# The build's languages, English first, and the Canadian message locale each
-# is started in (LANG; X11, Wayland and Wine read it alike).
+# The build's languages, English first.
 LANGUAGES = list(table_of_texts())
-LANGUAGE_LOCALES = [(f"{language}_CA.UTF-8", language) for language in LANGUAGES]
-# The locales each desktop edition is started in, and the language each must
-# give: the C locale too.
-LANGUAGE_SETTINGS = [("C.UTF-8", "en"), *LANGUAGE_LOCALES]
+
+
+def language_locales():
+    """Each language with the message locale it is started in (LANG; X11,
+    Wayland and Wine read it alike), as the build chose it among the test
+    locales: TARNWICK_LANGUAGE_LOCALES, "en=en_CA.UTF-8 fr=fr_CA.UTF-8"."""
+    chosen = dict(pair.split("=", 1) for pair in os.environ["TARNWICK_LANGUAGE_LOCALES"].split())
+    return [(chosen[language], language) for language in LANGUAGES]
+
+
+def language_settings():
+    """The locales each desktop edition is started in, and the language each
+    must give: the C locale too."""
+    return [("C.UTF-8", "en"), *language_locales()]
 
 
 @dataclass

@@ -9,12 +9,12 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (Atspi, AtspiDriver, activate, application_locale, by_role, expect,  # noqa: E402
                      find_window, report, require_tools, running, wait_for)
-from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
+from walkthrough import language_settings, walk, words_of  # noqa: E402
 
 
 def main(program):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"))
-    for message_locale, language in LANGUAGE_SETTINGS:
+    for message_locale, language in language_settings():
         print(f"==== LANG={message_locale}")
         walk_window(program, message_locale, words_of(language))
     return report()

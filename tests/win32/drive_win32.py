@@ -14,7 +14,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "common"))
 from desktop import (expect, put_on_clipboard, report, require_tools, wait_for,  # noqa: E402
                      wait_quietly, xdotool)
-from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
+from walkthrough import language_settings, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
 WS_VISIBLE = 0x10000000
@@ -357,7 +357,7 @@ def main(program, probe_exe, dpi, message_locale):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"),
                   ("xprop", "x11-utils"))
     scale = lambda pixels: round(pixels * dpi / 96)
-    words = words_of(dict(LANGUAGE_SETTINGS)[message_locale])
+    words = words_of(dict(language_settings())[message_locale])
     smallest_margin = english_margin(program, probe_exe) if words.language != "en" else None
     app = start(program, message_locale)
     try:
