@@ -55,6 +55,18 @@ def language_settings():
     return [("C.UTF-8", "en"), *language_locales()]
 
 
+class ToolkitWord:
+    """A word of the toolkit's own (Qt's, Wine's) in a language other than
+    English, such as the warning's OK, which the toolkit translates itself
+    ("Aceptar") and the table of texts does not hold: any one word."""
+
+    def __eq__(self, other):
+        return isinstance(other, str) and other != ""
+
+    def __repr__(self):
+        return "<the toolkit's own word>"
+
+
 @dataclass
 class Words:
     """What the window says in one language."""
@@ -64,6 +76,7 @@ class Words:
     check: str
     clear: str
     texts: dict         # the language's row of the table, by name
+    ok: object          # the warning's button: "OK" in English, else a ToolkitWord
     warning: dict
 
     def sentence(self, entry, valid):
@@ -79,8 +92,9 @@ class Words:
 
 def words_of(language):
     texts = table_of_texts()[language]
-    return Words(language, texts["prompt"], texts["check"], texts["clear"], texts,
-                 warning={"title": "Tarnwick", "text": texts["warning"], "buttons": ["OK"]})
+    ok = "OK" if language == "en" else ToolkitWord()
+    return Words(language, texts["prompt"], texts["check"], texts["clear"], texts, ok,
+                 warning={"title": "Tarnwick", "text": texts["warning"], "buttons": [ok]})
 
 
 @dataclass

@@ -272,7 +272,7 @@ def what_screen_readers_read(window, words):
     heard = window.events(lambda: xdotool("key", "Tab", "space"), lambda events: any(
         e["event"] == "focus" and e["kind"] == "Button" and e["control"] is None for e in events))
     focused = [e for e in heard if e["event"] == "focus"][-1:]
-    expect("MSAA: the warning's OK, focused and named", [e["name"] for e in focused], ["OK"])
+    expect("MSAA: the warning's OK, focused and named", [e["name"] for e in focused], [words.ok])
     if focused:
         expect_role("MSAA: the warning's OK's role", focused[0]["role"], ROLE_PUSH_BUTTON)
     _, warning = window.accessible()
@@ -449,13 +449,20 @@ def main(program, probe_exe, dpi, message_locale):
         time.sleep(0.3)
         expect("Ctrl+X and Ctrl+C inert", (window.text(TEXT1), read_clipboard()),
                ("123456789", "1234567890123"))
-        empty_entry(window)
-        xdotool("key", "shift+F10")  # the box's own menu, from the keyboard
-        time.sleep(0.5)
-        # The system's own menu, in the system's words: &Paste, Co&ller.
-        xdotool("key", {"en": "p", "fr": "l"}[words.language])
-        wait_for("the paste from the menu", lambda: window.text(TEXT1), 5)
-        expect("the menu's Paste, cut to nine", window.text(TEXT1), "123456789")
+        # The system's own menu, in the system's words: &Paste, Co&ller; in
+        # a language whose words the tests do not know, the same menu is left
+        # to the others.
+        paste_key = {"en": "p", "fr": "l"}.get(words.language)
+        if paste_key:
+            empty_entry(window)
+            xdotool("key", "shift+F10")  # the box's own menu, from the keyboard
+            time.sleep(0.5)
+            xdotool("key", paste_key)
+            wait_for("the paste from the menu", lambda: window.text(TEXT1), 5)
+            expect("the menu's Paste, cut to nine", window.text(TEXT1), "123456789")
+        else:
+            print(f"---- the box's own menu: left out in {words.language}, as the tests "
+                  "know its words only in English and French")
         for pasted, kept in (("1234567\U0001F600", "1234567\U0001F600"),
                              ("12345678\U0001F600", "12345678"),
                              ("12\udc00345", "12345")):
