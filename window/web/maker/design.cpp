@@ -1,7 +1,8 @@
 // The window's design as JSON, for the build's page maker: the geometry at 96
 // dots per inch (a CSS pixel), the fonts, texts and colours, all from the
 // shared design, so that the page writes none of them itself. Built into a
-// module of its own that only the build runs.
+// module of its own that only the build runs, and natively for the tests of
+// the desktop edition, which walk its list of controls.
 #include "build_settings.h"
 #include "form1_design.h"
 #include "json_text.h"
@@ -78,7 +79,13 @@ void colour(JsonWriter& json, std::string_view name, Rgb rgb) {
 } // namespace
 } // namespace tarnwick::form1
 
-extern "C" __attribute__((export_name("design"))) const char* design() {
+#if defined(__wasm__)
+#define TARNWICK_DESIGN_EXPORT __attribute__((export_name("design")))
+#else
+#define TARNWICK_DESIGN_EXPORT
+#endif
+
+extern "C" TARNWICK_DESIGN_EXPORT const char* design() {
     using namespace tarnwick::form1;
     static tarnwick::JsonWriter json;
     json.beginObject().key("client").beginObject();
