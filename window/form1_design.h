@@ -195,24 +195,46 @@ inline constexpr char kRegion[] = "CA";
 // version, which CMake keeps.
 inline constexpr std::u16string_view kVersionText = u"1.01";
 
-constexpr std::u16string_view captionText(Caption caption,
-                                          const texts::Texts& language = texts::kEnglish) {
+// A caption's name, which is its text's in the table of texts where it has
+// one (the page looks each caption up by it), and its text in a language.
+struct CaptionText {
+    std::string_view name;
+    std::u16string_view text;
+};
+
+constexpr CaptionText captionOf(Caption caption, const texts::Texts& language = texts::kEnglish) {
     switch (caption) {
     case Caption::Prompt:
-        return language.prompt;
+        return {"prompt", language.prompt};
     case Caption::Check:
-        return language.check;
+        return {"check", language.check};
     case Caption::Clear:
-        return language.clear;
+        return {"clear", language.clear};
     case Caption::WebAddress:
-        return kMakerWebAddressText; // a setting of the build
+        return {"webAddress", kMakerWebAddressText}; // a setting of the build
     case Caption::Version:
-        return kVersionText;
+        return {"version", kVersionText};
     case Caption::None:
         break;
     }
     return {};
 }
+
+constexpr std::u16string_view captionText(Caption caption,
+                                          const texts::Texts& language = texts::kEnglish) {
+    return captionOf(caption, language).text;
+}
+
+// Every edition, and the page by the caption's name, shows what captionOf
+// gives: a caption missing there would show nothing.
+constexpr bool everyCaptionHasItsCase() {
+    for (const Row* row : kControlRows)
+        if (row->caption != Caption::None && captionOf(row->caption).name.empty())
+            return false;
+    return true;
+}
+static_assert(everyCaptionHasItsCase(),
+              "a control's caption needs its case in captionOf, in window/form1_design.h");
 
 // The widest entry a verdict is measured with: nine of the widest digit.
 inline constexpr std::u16string_view kFullEntry = u"000000000";

@@ -206,7 +206,10 @@ def listen_through(orca, entry, buttons, words, into_box=lambda: None,
     print(f"     Orca said: {[p for p in said if 'shift' not in p]}")
     expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
     expect("the warning's text heard", len(heard(said, warning)) >= 1, True)
-    expect("the warning's button heard", len(heard(said, "OK")) >= 1, True)
+    # Its button by its word where the tests know it, else as the one button
+    # Orca names there.
+    button = words.ok if isinstance(words.ok, str) else " push button"
+    expect("the warning's button heard", len(heard(said, button)) >= 1, True)
     dismiss()
     emptied = words.emptied
     spoken_once("the sentence after OK", orca.hear(emptied) + orca.rest(), emptied)

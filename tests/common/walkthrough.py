@@ -37,13 +37,34 @@ def table_of_texts():
         return json.load(table)
 
 
-# The build's languages, English first, and the Canadian message locale each
-# is started in (LANG; X11, Wayland and Wine read it alike).
+# The build's languages, English first.
 LANGUAGES = list(table_of_texts())
-LANGUAGE_LOCALES = [(f"{language}_CA.UTF-8", language) for language in LANGUAGES]
-# The locales each desktop edition is started in, and the language each must
-# give: the C locale too.
-LANGUAGE_SETTINGS = [("C.UTF-8", "en"), *LANGUAGE_LOCALES]
+
+
+def language_locales():
+    """Each language with the message locale it is started in (LANG; X11,
+    Wayland and Wine read it alike), as the build chose it among the test
+    locales: TARNWICK_LANGUAGE_LOCALES, "en=en_CA.UTF-8 fr=fr_CA.UTF-8"."""
+    chosen = dict(pair.split("=", 1) for pair in os.environ["TARNWICK_LANGUAGE_LOCALES"].split())
+    return [(chosen[language], language) for language in LANGUAGES]
+
+
+def language_settings():
+    """The locales each desktop edition is started in, and the language each
+    must give: the C locale too."""
+    return [("C.UTF-8", "en"), *language_locales()]
+
+
+class ToolkitWord:
+    """A word of the toolkit's own (Qt's, Wine's) in a language other than
+    English, such as the warning's OK, which the toolkit translates itself
+    ("Aceptar") and the table of texts does not hold: any one word."""
+
+    def __eq__(self, other):
+        return isinstance(other, str) and other != ""
+
+    def __repr__(self):
+        return "<the toolkit's own word>"
 
 
 @dataclass
@@ -55,6 +76,7 @@ class Words:
     check: str
     clear: str
     texts: dict         # the language's row of the table, by name
+    ok: object          # the warning's button: "OK" in English, else a ToolkitWord
     warning: dict
 
     def sentence(self, entry, valid):
@@ -70,8 +92,9 @@ class Words:
 
 def words_of(language):
     texts = table_of_texts()[language]
-    return Words(language, texts["prompt"], texts["check"], texts["clear"], texts,
-                 warning={"title": "Tarnwick", "text": texts["warning"], "buttons": ["OK"]})
+    ok = "OK" if language == "en" else ToolkitWord()
+    return Words(language, texts["prompt"], texts["check"], texts["clear"], texts, ok,
+                 warning={"title": "Tarnwick", "text": texts["warning"], "buttons": [ok]})
 
 
 @dataclass

@@ -1,26 +1,39 @@
 """Drives the real Tarnwick window through the X server, as a person would,
 and reads what it shows through AT-SPI, as a screen reader would: once in
-each language setting of the walk-through.
-    tools/x-session drive_window.py PROGRAM"""
+each language setting of the walk-through, and finds each control of the
+design's list in it (PRINT_DESIGN prints the design, as the page maker reads it).
+    tools/x-session drive_window.py PROGRAM PRINT_DESIGN"""
 
+import json
+import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (Atspi, AtspiDriver, activate, application_locale, by_role, expect,  # noqa: E402
                      find_window, report, require_tools, running, wait_for)
-from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
+from walkthrough import language_settings, walk, words_of  # noqa: E402
 
 
-def main(program):
+def main(program, print_design):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"))
-    for message_locale, language in LANGUAGE_SETTINGS:
+    design = json.loads(subprocess.run([print_design], capture_output=True, text=True,
+                                       check=True).stdout)
+    for message_locale, language in language_settings():
         print(f"==== LANG={message_locale}")
-        walk_window(program, message_locale, words_of(language))
+        walk_window(program, message_locale, words_of(language), design)
     return report()
 
 
-def walk_window(program, message_locale, words):
+def captions(design, language, kind):
+    """The captions of the design's controls of a kind, in the list's order,
+    in a language."""
+    texts = next(row["texts"] for row in design["languages"] if row["code"] == language)
+    return [texts[c["caption"]] for c in design["controls"].values()
+            if c["kind"] == kind and c["caption"]]
+
+
+def walk_window(program, message_locale, words, design):
     with running(program, message_locale) as app:
         window = wait_for("the window over AT-SPI", lambda: find_window("Tarnwick"))
         expect("window title", window.get_name(), "Tarnwick")
@@ -30,9 +43,9 @@ def walk_window(program, message_locale, words):
         expect("one entry box", len(entries), 1)
         expect("entry box named by its prompt", entries[0].get_name(), words.prompt)
         expect("buttons", sorted(b.get_name() for b in by_role(window, Atspi.Role.PUSH_BUTTON)),
-               sorted([words.check, words.clear]))
+               sorted(captions(design, words.language, "Button")))
         expect("labels", [label.get_name() for label in by_role(window, Atspi.Role.LABEL)],
-               [words.prompt, "https://tarnwick.example/", "1.01"])
+               captions(design, words.language, "Label"))
         expect("one result line", len(by_role(window, Atspi.Role.NOTIFICATION)), 1)
         driver = AtspiDriver(window, words)
         activate("Tarnwick")
@@ -43,4 +56,4 @@ def walk_window(program, message_locale, words):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -13,7 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (Atspi, activate, by_role, find_window, report,  # noqa: E402
                      require_tools, running, wait_for)
 from orca import Orca, SpeechServer, listen_through, refuse_beside_another_orca  # noqa: E402
-from walkthrough import LANGUAGE_LOCALES, words_of  # noqa: E402
+from walkthrough import language_locales, words_of  # noqa: E402
 
 
 def main(program):
@@ -28,7 +28,7 @@ def main(program):
         orca = Orca(os.path.join(scratch, "orca.log"))
         try:
             orca.hear("Screen reader on")
-            for message_locale, language in LANGUAGE_LOCALES:
+            for message_locale, language in language_locales():
                 print(f"==== LANG={message_locale}")
                 with running(program, message_locale):
                     window = wait_for("the window over AT-SPI",

@@ -7,7 +7,7 @@ import subprocess
 import sys
 
 from desktop import AtspiDriver, expect, find_window, report, require_tools, running, wait_for
-from walkthrough import LANGUAGE_LOCALES, walk, words_of
+from walkthrough import language_locales, walk, words_of
 
 
 def wtype(*args):
@@ -53,7 +53,7 @@ class WaylandDriver(AtspiDriver):
 
 def main(program, app_id):
     require_tools(("wtype", "wtype"), ("swaymsg", "sway"))
-    for message_locale, language in LANGUAGE_LOCALES:
+    for message_locale, language in language_locales():
         print(f"==== LANG={message_locale}")
         walk_window(program, app_id, message_locale, words_of(language))
     return report()

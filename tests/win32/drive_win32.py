@@ -14,7 +14,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "common"))
 from desktop import (expect, put_on_clipboard, report, require_tools, wait_for,  # noqa: E402
                      wait_quietly, xdotool)
-from walkthrough import LANGUAGE_SETTINGS, walk, words_of  # noqa: E402
+from walkthrough import language_settings, walk, words_of  # noqa: E402
 
 TEXT1, LABEL1, COMMAND1, COMMAND2 = "Text1", "Label1", "Command1", "Command2"
 WS_VISIBLE = 0x10000000
@@ -272,7 +272,7 @@ def what_screen_readers_read(window, words):
     heard = window.events(lambda: xdotool("key", "Tab", "space"), lambda events: any(
         e["event"] == "focus" and e["kind"] == "Button" and e["control"] is None for e in events))
     focused = [e for e in heard if e["event"] == "focus"][-1:]
-    expect("MSAA: the warning's OK, focused and named", [e["name"] for e in focused], ["OK"])
+    expect("MSAA: the warning's OK, focused and named", [e["name"] for e in focused], [words.ok])
     if focused:
         expect_role("MSAA: the warning's OK's role", focused[0]["role"], ROLE_PUSH_BUTTON)
     _, warning = window.accessible()
@@ -357,7 +357,7 @@ def main(program, probe_exe, dpi, message_locale):
     require_tools(("xdotool", "xdotool"), ("xclip", "xclip"), ("setxkbmap", "x11-xkb-utils"),
                   ("xprop", "x11-utils"))
     scale = lambda pixels: round(pixels * dpi / 96)
-    words = words_of(dict(LANGUAGE_SETTINGS)[message_locale])
+    words = words_of(dict(language_settings())[message_locale])
     smallest_margin = english_margin(program, probe_exe) if words.language != "en" else None
     app = start(program, message_locale)
     try:
@@ -449,13 +449,20 @@ def main(program, probe_exe, dpi, message_locale):
         time.sleep(0.3)
         expect("Ctrl+X and Ctrl+C inert", (window.text(TEXT1), read_clipboard()),
                ("123456789", "1234567890123"))
-        empty_entry(window)
-        xdotool("key", "shift+F10")  # the box's own menu, from the keyboard
-        time.sleep(0.5)
-        # The system's own menu, in the system's words: &Paste, Co&ller.
-        xdotool("key", {"en": "p", "fr": "l"}[words.language])
-        wait_for("the paste from the menu", lambda: window.text(TEXT1), 5)
-        expect("the menu's Paste, cut to nine", window.text(TEXT1), "123456789")
+        # The system's own menu, in the system's words: &Paste, Co&ller; in
+        # a language whose words the tests do not know, the same menu is left
+        # to the others.
+        paste_key = {"en": "p", "fr": "l"}.get(words.language)
+        if paste_key:
+            empty_entry(window)
+            xdotool("key", "shift+F10")  # the box's own menu, from the keyboard
+            time.sleep(0.5)
+            xdotool("key", paste_key)
+            wait_for("the paste from the menu", lambda: window.text(TEXT1), 5)
+            expect("the menu's Paste, cut to nine", window.text(TEXT1), "123456789")
+        else:
+            print(f"---- the box's own menu: left out in {words.language}, as the tests "
+                  "know its words only in English and French")
         for pasted, kept in (("1234567\U0001F600", "1234567\U0001F600"),
                              ("12345678\U0001F600", "12345678"),
                              ("12\udc00345", "12345")):

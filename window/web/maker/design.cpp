@@ -1,7 +1,8 @@
 // The window's design as JSON, for the build's page maker: the geometry at 96
 // dots per inch (a CSS pixel), the fonts, texts and colours, all from the
 // shared design, so that the page writes none of them itself. Built into a
-// module of its own that only the build runs.
+// module of its own that only the build runs, and natively for the tests of
+// the desktop edition, which walk its list of controls.
 #include "build_settings.h"
 #include "form1_design.h"
 #include "json_text.h"
@@ -46,24 +47,6 @@ void bounds(JsonWriter& json, const PixelBounds& pixels) {
     json.key("width").value(pixels.width).key("height").value(pixels.height);
 }
 
-const char* captionName(Caption caption) {
-    switch (caption) {
-    case Caption::Prompt:
-        return "prompt";
-    case Caption::Check:
-        return "check";
-    case Caption::Clear:
-        return "clear";
-    case Caption::WebAddress:
-        return "webAddress";
-    case Caption::Version:
-        return "version";
-    case Caption::None:
-        break;
-    }
-    return "";
-}
-
 // A control's row, its caption named by its key among the texts.
 void control(JsonWriter& json, const Row& row) {
     json.key(row.name).beginObject().key("kind").value(kindName(row.kind));
@@ -71,19 +54,22 @@ void control(JsonWriter& json, const Row& row) {
     json.key("toolkitFont").value(row.font == Font::ToolkitDefault);
     json.key("pointSize").value(pointSize(row.font));
     json.key("bold").value(isBold(row.font));
-    json.key("caption").value(captionName(row.caption));
+    json.key("caption").value(captionOf(row.caption).name);
     json.key("centred").value(row.centred);
     json.key("names").value(row.names);
     json.key("anchor").value(anchorName(row.anchor));
     json.key("sizesToText").value(row.sizesToText).endObject();
 }
 
-// A language's texts of the window, by name: its title and every caption.
+// A language's texts of the window, by name: its title and each control's
+// caption, in the list's order.
 void windowTexts(JsonWriter& json, const texts::Texts& language) {
     json.key("caption").value(language.caption);
-    for (const Caption caption :
-         {Caption::Prompt, Caption::Check, Caption::Clear, Caption::WebAddress, Caption::Version})
-        json.key(captionName(caption)).value(captionText(caption, language));
+    for (const Row* row : kControlRows)
+        if (row->caption != Caption::None) {
+            const CaptionText caption = captionOf(row->caption, language);
+            json.key(caption.name).value(caption.text);
+        }
 }
 
 void colour(JsonWriter& json, std::string_view name, Rgb rgb) {
@@ -93,7 +79,13 @@ void colour(JsonWriter& json, std::string_view name, Rgb rgb) {
 } // namespace
 } // namespace tarnwick::form1
 
-extern "C" __attribute__((export_name("design"))) const char* design() {
+#if defined(__wasm__)
+#define TARNWICK_DESIGN_EXPORT __attribute__((export_name("design")))
+#else
+#define TARNWICK_DESIGN_EXPORT
+#endif
+
+extern "C" TARNWICK_DESIGN_EXPORT const char* design() {
     using namespace tarnwick::form1;
     static tarnwick::JsonWriter json;
     json.beginObject().key("client").beginObject();
