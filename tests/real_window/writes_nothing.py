@@ -13,7 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from desktop import (AtspiDriver, activate, expect, find_window, pump, report,  # noqa: E402
                      require_tools, running, wait_for, xdotool)
-from walkthrough import LANGUAGE_LOCALES, words_of  # noqa: E402
+from walkthrough import language_locales, words_of  # noqa: E402
 
 # What a desktop session points into the home; the runtime folder is the
 # session's, outside it.
@@ -72,7 +72,7 @@ def run_in_home(program, message_locale, words, home):
 
 def main(program):
     require_tools(("xdotool", "xdotool"))
-    for message_locale, language in LANGUAGE_LOCALES:
+    for message_locale, language in language_locales():
         print(f"==== LANG={message_locale}")
         with tempfile.TemporaryDirectory() as home:
             run_in_home(program, message_locale, words_of(language), home)
