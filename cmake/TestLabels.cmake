@@ -7,6 +7,8 @@
 #   npm      modules ./test takes from the npm registry (ESLint, axe-core)
 #   root     root: as a user it is skipped
 #   long     a minute or more of its own
+#   lint     the source's checkers (shellcheck, pyflakes, clang-format): a
+#            check of the sources, not of the program
 #   quick    none of these, which tarnwick_label_quick gives each test of its
 #            folder that has no label: ctest --preset default -L quick
 function(tarnwick_label_quick)
