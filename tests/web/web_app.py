@@ -196,6 +196,15 @@ class WebAppTest(unittest.TestCase):
             navigator.serviceWorker.getRegistration().then(
                 (r) => done(!r.installing && !r.waiting))"""))
 
+    def kept_offline(self):
+        """The new release is kept: with the host gone it opens and checks."""
+        self.host.stop()
+        page = Page(self.driver, self.host.url)
+        self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
+                         "2")
+        page.check("123456782")
+        self.assertEqual(page.result, words_of("en").valid)
+
     def test_installable_with_its_identity_and_icons(self):
         page = self.visit()
         self.assertEqual(page.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
@@ -233,13 +242,7 @@ class WebAppTest(unittest.TestCase):
             const done = arguments[arguments.length - 1];
             caches.open(arguments[0]).then((c) => c.match('/another/'))
                 .then((r) => r ? r.text() : null).then(done);""", FOREIGN), "kept")
-        # And it is kept: with the host gone it opens and checks.
-        self.host.stop()
-        page = Page(self.driver, self.host.url)
-        self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
-                         "2")
-        page.check("123456782")
-        self.assertEqual(page.result, words_of("en").valid)
+        self.kept_offline()
 
     def test_new_release_from_a_host_of_fixed_dates(self):
         """A host that gives both releases the same dates and sizes, and so
@@ -259,12 +262,7 @@ class WebAppTest(unittest.TestCase):
         self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
                          "2")
         self.assertIn(FOREIGN, caches(page))
-        self.host.stop()
-        page = Page(self.driver, self.host.url)
-        self.assertEqual(page.js("return document.querySelector('meta[name=release]')?.content"),
-                         "2")
-        page.check("123456782")
-        self.assertEqual(page.result, words_of("en").valid)
+        self.kept_offline()
 
     def test_an_install_cut_short_leaves_nothing(self):
         """The browser ends while the new release is being fetched: at the
