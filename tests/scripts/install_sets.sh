@@ -39,7 +39,7 @@ stand_in apt-get 'for a; do case $a in install | build-dep) echo "frontend=${DEB
 stand_in dpkg-checkbuilddeps 'exit 1'
 # sudo resets the environment, as its env_reset does.
 stand_in sudo 'echo sudo >>'"$log"'; exec env -i PATH="$PATH" "$@"'
-for tool in cmake cpack fc-cache chromium xdg-open npm; do stand_in "$tool" 'exit 0'; done
+for tool in cmake dpkg-buildpackage fc-cache chromium xdg-open npm; do stand_in "$tool" 'exit 0'; done
 stand_in dpkg-buildflags 'exit 0'
 
 failures=0
