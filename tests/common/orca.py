@@ -207,8 +207,9 @@ def listen_through(orca, entry, buttons, words, into_box=lambda: None,
     expect("the warning's title heard", len(heard(said, "Tarnwick")) >= 1, True)
     expect("the warning's text heard", len(heard(said, warning)) >= 1, True)
     # Its button by its word where the tests know it, else as the one button
-    # Orca names there.
-    button = words.ok if isinstance(words.ok, str) else " push button"
+    # Orca names there, by its role: "push button" or "button", as the
+    # at-spi2-core release names it.
+    button = words.ok if isinstance(words.ok, str) else "button"
     expect("the warning's button heard", len(heard(said, button)) >= 1, True)
     dismiss()
     emptied = words.emptied
