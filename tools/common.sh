@@ -144,6 +144,15 @@ install_progress() {
     done
 }
 
+# Copies a work tree's sources as they are, without the build trees: the
+# files git knows, tracked or new and not ignored.
+copy_sources() { # SOURCE_DIR DESTINATION
+    local destination
+    destination=$(realpath "$2")
+    git -C "$1" ls-files -z --cached --others --exclude-standard |
+        (cd "$1" && xargs -0 cp --parents -t "$destination")
+}
+
 # Configures (once) and builds the named preset, with any further arguments
 # for the build (a --target, say).
 build_preset() { # PRESET [BUILD ARGS...]

@@ -8,6 +8,7 @@
 set -euo pipefail
 source_dir=$1
 shift
+source "$source_dir/tools/common.sh"
 for built in "$@"; do
     [ -f "$built" ] || { echo "no package at $built: run ./package first"; exit 1; }
 done
@@ -17,9 +18,7 @@ scratch=$(mktemp -d /dev/shm/tarnwick-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/tarnwick
 mkdir -p "$copy"
-# The files of the work tree as they are, without the build trees.
-git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-    (cd "$source_dir" && xargs -0 cp --parents -t "$copy")
+copy_sources "$source_dir" "$copy"
 SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 (umask 077 && "$copy/package" >/dev/null)
